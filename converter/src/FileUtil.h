@@ -1,0 +1,35 @@
+// Small file helpers used across the converter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MemAlloc.h"
+
+class CFileUtil {
+public:
+    virtual ~CFileUtil() = default;
+
+    // The whole file in a new buffer of length + 1 bytes (the extra byte is zero). Returns the
+    // length; 0 and no buffer when the file is empty or cannot be opened or read, or memory runs
+    // out, each reported by a message box.
+    static uint64_t ReadWholeFile(const std::wstring& path, CMemAlloc& buffer);
+    // Reads at most capacity bytes of the file; the buffer, or null when the file cannot be opened.
+    static uint8_t* ReadFile(const std::wstring& path, uint8_t* buffer, uint64_t capacity);
+    static uint32_t GetFileLength(const std::wstring& path);
+    static int32_t FileExists(const std::wstring& path);
+    static int32_t RemoveFile(const std::wstring& path);
+    static int32_t RemoveIfExists(const std::wstring& path);
+    static std::wstring GetFileName(const std::wstring& path);
+    // The path without the extension of its last component; the caller appends the new one.
+    static std::wstring ReplaceExtension(const std::wstring& path);
+
+    // The file's name up to its first "." (the title the headers and trailers carry).
+    static std::wstring GetTitle(const std::wstring& path);
+    // The absolute form of a path (null reads as empty), so that profile reads never fall back
+    // to the Windows folder.
+    static std::wstring MakeAbsolute(const wchar_t* path);
+    // Creates stem + extension, or stem-1 + extension and so on when that exists, without ever
+    // opening an existing file; returns the path created, or an empty path when none could be.
+    static std::wstring CreateUniqueFile(const std::wstring& stem, const std::wstring& extension);
+};

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Checks that a converter build exports exactly the listed names at their ordinals, undecorated,
+# and that its export directory names the module Vexlor.dll.
+# usage: check-exports.sh OBJDUMP DLL EXPORTS_TXT
+set -euo pipefail
+objdump=$1 dll=$2 list=$3
+dump=$("$objdump" -p "$dll")
+base=$(sed -n 's/.*Ordinal Base[[:space:]]*\([0-9][0-9]*\).*/\1/p' <<<"$dump" | head -n1)
+actual=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
+  sed -n 's/^[[:space:]]*\[[[:space:]]*\([0-9]*\)\][[:space:]]*\(.*\)$/\1 \2/p' |
+  awk -v base="$base" '{ print $1 + base, $2 }' | sort -n)
+expected=$(grep -E '^[0-9]' "$list" | awk '{ print $1, $2 }' | sort -n)
+status=0
+if [ "$actual" != "$expected" ]; then
+  echo "FAIL: exports of $dll differ from $list"
+  diff <(echo "$expected") <(echo "$actual") || true
+  status=1
+fi
+if ! grep -qE '^Name[[:space:]].*[[:space:]]Vexlor\.dll$' <<<"$dump"; then
+  echo "FAIL: the export directory of $dll does not name Vexlor.dll"
+  status=1
+fi
+[ $status -eq 0 ] && echo "ok: $(wc -l <<<"$actual") exports of $(basename "$dll") at their ordinals"
+exit $status

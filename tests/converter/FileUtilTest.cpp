@@ -1,0 +1,101 @@
+// The converter's file helpers.
+#include <gtest/gtest.h>
+
+#include "FileUtil.h"
+#include "MessageBoxRecorder.h"
+#include "TestFiles.h"
+
+TEST(FileUtil, NamesAndExtensions)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* name;
+        const wchar_t* withoutExtension;
+        const wchar_t* title;
+    } cases[] = {
+        {L"C:\\labels\\shop.gzn", L"shop.gzn", L"C:\\labels\\shop", L"shop"},
+        {L"C:\\labels\\shop.old\\price", L"price", L"C:\\labels\\shop.old\\price", L"price"},
+        {L"C:\\labels\\", L"", L"C:\\labels\\", L""},
+        {L"C:\\x\\label.old.tlq", L"label.old.tlq", L"C:\\x\\label.old", L"label"},
+        {L"plain", L"plain", L"plain", L"plain"},
+        {L"dot.", L"dot.", L"dot", L"dot"},
+        {L"C:\\my folder.v2\\a b.c", L"a b.c", L"C:\\my folder.v2\\a b", L"a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.path));
+        EXPECT_EQ(CFileUtil::GetFileName(c.path), c.name);
+        EXPECT_EQ(CFileUtil::ReplaceExtension(c.path), c.withoutExtension);
+        EXPECT_EQ(CFileUtil::GetTitle(c.path), c.title);
+    }
+}
+
+TEST(FileUtil, ReadWholeFileAndItsMessages)
+{
+    TempFolder folder;
+    MessageBoxRecorder boxes;
+    const std::wstring path = folder / L"five.bin";
+    WriteBytes(path, {1, 2, 3, 4, 5});
+    CMemAlloc buffer;
+    ASSERT_EQ(CFileUtil::ReadWholeFile(path, buffer), 5u);
+    EXPECT_EQ(Bytes(buffer.Get(), buffer.Get() + 6), (Bytes{1, 2, 3, 4, 5, 0}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    const std::wstring empty = folder / L"empty.bin";
+    WriteBytes(empty, {});
+    CMemAlloc none;
+    EXPECT_EQ(CFileUtil::ReadWholeFile(empty, none), 0u);
+    EXPECT_EQ(none.Get(), nullptr);
+    const std::wstring missing = folder / L"missing.bin";
+    EXPECT_EQ(CFileUtil::ReadWholeFile(missing, none), 0u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"ファイル " + empty + L" が開けません");
+    EXPECT_EQ(boxes.Boxes()[1].text, L"ファイル " + missing + L" が開けません");
+    EXPECT_EQ(boxes.Boxes()[1].type, static_cast<UINT>(MB_OK));
+}
+
+TEST(FileUtil, ExistenceLengthAndRemoval)
+{
+    TempFolder folder;
+    const std::wstring path = folder / L"f.txt";
+    EXPECT_EQ(CFileUtil::FileExists(path), 0);
+    EXPECT_EQ(CFileUtil::GetFileLength(path), 0u);
+    EXPECT_EQ(CFileUtil::RemoveIfExists(path), 0);
+    EXPECT_EQ(CFileUtil::RemoveFile(path), 0);
+    WriteText(path, "hello");
+    EXPECT_EQ(CFileUtil::FileExists(path), 1);
+    EXPECT_EQ(CFileUtil::GetFileLength(path), 5u);
+    uint8_t buffer[3] = {};
+    EXPECT_EQ(CFileUtil::ReadFile(path, buffer, 3), buffer);
+    EXPECT_EQ(Bytes(buffer, buffer + 3), AsBytes("hel"));
+    EXPECT_EQ(CFileUtil::RemoveIfExists(path), 1);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(CFileUtil::ReadFile(path, buffer, 3), nullptr);
+}
+
+TEST(FileUtil, UniqueFilesNeverReplaceExistingOnes)
+{
+    TempFolder folder;
+    const std::wstring stem = folder / L"shop";
+    WriteText(stem + L".WX3", "first");
+    WriteText(stem + L"-1.WX3", "second");
+    EXPECT_EQ(CFileUtil::CreateUniqueFile(stem, L".WX3"), stem + L"-2.WX3");
+    EXPECT_EQ(FileSize(stem + L"-2.WX3"), 0u);
+    EXPECT_EQ(ReadBytes(stem + L".WX3"), AsBytes("first"));
+    EXPECT_EQ(ReadBytes(stem + L"-1.WX3"), AsBytes("second"));
+    EXPECT_EQ(CFileUtil::CreateUniqueFile(folder / L"none\\x", L".WX3"), L"");
+}
+
+TEST(FileUtil, PathsAreMadeAbsolute)
+{
+    TempFolder folder;
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Path().c_str()));
+    const std::wstring relative = CFileUtil::MakeAbsolute(L"sub\\a.tlq");
+    const std::wstring dotted = CFileUtil::MakeAbsolute(L".\\b.tlq");
+    SetCurrentDirectoryW(previous);
+    EXPECT_EQ(relative, folder / L"sub\\a.tlq");
+    EXPECT_EQ(dotted, folder / L"b.tlq");
+    EXPECT_EQ(CFileUtil::MakeAbsolute(nullptr), L"");
+    EXPECT_EQ(CFileUtil::MakeAbsolute(L"C:\\x\\y.tlq"), L"C:\\x\\y.tlq");
+}
