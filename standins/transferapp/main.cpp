@@ -77,6 +77,48 @@ F* Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
+int RunSteps(HMODULE converter, const std::vector<std::wstring>& args, size_t next, int mode, bool ansi)
+{
+    // Unhooked before the library goes away.
+    ImportHook boxes(converter, "user32.dll", "MessageBoxW", reinterpret_cast<void*>(&PrintMessageBox));
+
+    auto initialize = Export<decltype(InitializeW)>(converter, "InitializeW");
+    auto queryInfo = Export<decltype(QueryInfo)>(converter, "QueryInfo");
+    auto lastError = Export<decltype(TcGetLastError)>(converter, "TcGetLastError");
+    if (!initialize || !queryInfo || !lastError) {
+        std::fprintf(stderr, "the library is not a converter build\n");
+        return 2;
+    }
+    std::printf("InitializeW -> %d\n", initialize(nullptr));
+    if (mode >= 0)
+        std::printf("QueryInfo(6, '%d') -> %d\n", mode, queryInfo(6, L'0' + mode, 0));
+
+    int status = 0;
+    for (; next < args.size(); next += 3) {
+        const Step* step = FindStep(args[next]);
+        const std::wstring& input = args[next + 1];
+        const std::wstring& output = args[next + 2];
+        int32_t result;
+        if (ansi) {
+            auto convert = Export<decltype(CnvBinToWx3)>(converter, step->narrowExport);
+            std::printf("%s(%s, %s)\n", step->narrowExport, ToConsole(input).c_str(), ToConsole(output).c_str());
+            result = convert(ToAnsi(input).c_str(), ToAnsi(output).c_str());
+        } else {
+            auto convert = Export<decltype(CnvBinToWx3W)>(converter, step->wideExport);
+            std::printf("%s(%s, %s)\n", step->wideExport, ToConsole(input).c_str(), ToConsole(output).c_str());
+            result = convert(input.c_str(), output.c_str());
+        }
+        long long size = SizeOf(output);
+        std::printf("  result %d, last error %d, ", result, lastError());
+        if (size < 0)
+            std::printf("no output file\n");
+        else
+            std::printf("output %lld bytes\n", size);
+        if (result != 1)
+            status = 1;
+    }
+    return status;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -100,51 +142,16 @@ int wmain(int argc, wchar_t** argv)
     }
     if ((args.size() - next) % 3 != 0 || next == args.size())
         return Usage();
+    for (size_t i = next; i < args.size(); i += 3)
+        if (!FindStep(args[i]))
+            return Usage();
 
     HMODULE converter = LoadLibraryW(argv[1]);
     if (!converter) {
         std::fprintf(stderr, "cannot load %s (error %lu)\n", ToConsole(argv[1]).c_str(), GetLastError());
         return 2;
     }
-    ImportHook boxes(converter, "user32.dll", "MessageBoxW", reinterpret_cast<void*>(&PrintMessageBox));
-
-    auto initialize = Export<decltype(InitializeW)>(converter, "InitializeW");
-    auto queryInfo = Export<decltype(QueryInfo)>(converter, "QueryInfo");
-    auto lastError = Export<decltype(TcGetLastError)>(converter, "TcGetLastError");
-    if (!initialize || !queryInfo || !lastError) {
-        std::fprintf(stderr, "%s is not a converter build\n", ToConsole(argv[1]).c_str());
-        return 2;
-    }
-    std::printf("InitializeW -> %d\n", initialize(nullptr));
-    if (mode >= 0)
-        std::printf("QueryInfo(6, '%d') -> %d\n", mode, queryInfo(6, L'0' + mode, 0));
-
-    int status = 0;
-    for (; next < args.size(); next += 3) {
-        const Step* step = FindStep(args[next]);
-        if (!step)
-            return Usage();
-        const std::wstring& input = args[next + 1];
-        const std::wstring& output = args[next + 2];
-        int32_t result;
-        if (ansi) {
-            auto convert = Export<decltype(CnvBinToWx3)>(converter, step->narrowExport);
-            std::printf("%s(%s, %s)\n", step->narrowExport, ToConsole(input).c_str(), ToConsole(output).c_str());
-            result = convert(ToAnsi(input).c_str(), ToAnsi(output).c_str());
-        } else {
-            auto convert = Export<decltype(CnvBinToWx3W)>(converter, step->wideExport);
-            std::printf("%s(%s, %s)\n", step->wideExport, ToConsole(input).c_str(), ToConsole(output).c_str());
-            result = convert(input.c_str(), output.c_str());
-        }
-        long long size = SizeOf(output);
-        std::printf("  result %d, last error %d, ", result, lastError());
-        if (size < 0)
-            std::printf("no output file\n");
-        else
-            std::printf("output %lld bytes\n", size);
-        if (result != 1)
-            status = 1;
-    }
+    int status = RunSteps(converter, args, next, mode, ansi);
     FreeLibrary(converter);
     return status;
 }

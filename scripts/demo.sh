@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The main job: converts a sample raw data file into a transfer file with one converter build,
+# wraps it into a package, and shows both files' headers.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+scripts/setup.sh || exit 1
+cmake --preset win64 >/dev/null || exit 1
+cmake --build --preset win64 -j "$(nproc)" --target KRGH5787 KRGH1387 transferapp >/dev/null || exit 1
+
+bin="$top/build/win64/bin"
+prefix="$top/build/win64/wineprefix"
+out="$top/out"
+mkdir -p "$out"
+rm -f "$out"/hello.wx3 "$out"/hello.gzn
+run() { "$top/scripts/wine-run.sh" "$prefix" "$@"; }
+win() { local p=$1; echo "Z:${p//\//\\}"; }  # the Windows name of a path on this machine
+
+echo "== Raw data into a transfer file, then into a package (model ZH-5886KHAE, 300 dpi)"
+run "$bin/transferapp.exe" "$(win "$bin/KRGH5787.dll")" \
+  bin "$(win "$top/samples/hello.bin")" "$(win "$out/hello.wx3")" \
+  wx3-gzn "$(win "$out/hello.wx3")" "$(win "$out/hello.gzn")"
+status=$?
+
+echo
+echo "== Transfer file header (128 bytes) and body: $out/hello.wx3"
+od -A d -t x1 -v "$out/hello.wx3" | head -n 12
+echo
+echo "== Package: preamble, model name, then the block marker and the transfer file"
+od -A d -c "$out/hello.gzn" | head -n 6
+
+echo
+echo "== The same through a 203-dpi build's narrow exports, and a failure it reports"
+run "$bin/transferapp.exe" "$(win "$bin/KRGH1387.dll")" --ansi \
+  bin "$(win "$top/samples/hello.bin")" "$(win "$out/hello-1387.wx3")" \
+  bin "$(win "$top/samples/does-not-exist.bin")" "$(win "$out/missing.wx3")"
+
+"$top/scripts/wine-stop.sh" "$prefix"
+exit $status
