@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CWx3File;
+
 class CCnvChar {
 public:
     virtual ~CCnvChar() = default;
@@ -15,6 +17,22 @@ public:
     // One code unit into at most capacity narrow bytes.
     static int CharToNarrow(wchar_t ch, uint8_t* out, int capacity);
 
-    // The code page that WideToNarrow uses in the current mode.
+    // The code page that WideToNarrow uses in the current mode. Mode 2 gives 54936, which
+    // WideToNarrow encodes itself: do not hand it to the platform, which may not know it.
     static unsigned NarrowCodePage();
+
+    // Printer text code of one code unit; returns the code units consumed (always 1).
+    static int ToPrinterCode(wchar_t ch, uint16_t* code);
+    // Printer text code of the GB18030 character at bytes (up to 4 are read); returns the bytes
+    // the code stands for: 1, 2 or 4.
+    static int GbToPrinterCode(const uint8_t* bytes, uint16_t* code);
+    // The pair of display codes of one code unit into pair[0] and pair[1]; returns 1.
+    static int ToDisplayCode(wchar_t ch, uint16_t* pair);
+    static uint16_t GetSpaceCode();
+    // Separates objects in the text buffer section.
+    static uint16_t GetSeparatorCode() { return 0xF70F; }
+    static uint16_t MapBarcodeByte(uint8_t byte);
+    // Writes the narrow bytes of ch as barcode byte codes, one 16-bit word each; returns the
+    // number of words.
+    static int WriteBarcodeChar(CWx3File& file, wchar_t ch);
 };

@@ -15,6 +15,7 @@
 #include "MakeUniFile.h"
 #include "ModelConfig.h"
 #include "PaperTable.h"
+#include "TlqFile.h"
 #include "Wx3File.h"
 
 namespace {
@@ -77,6 +78,11 @@ bool Package(const std::wstring& transferPath, const std::wstring& packagePath)
         LastErrorCode = 6;
     }
     return false;
+}
+
+bool IsThisModel(const std::wstring& printerId)
+{
+    return _wcsicmp(printerId.c_str(), g_Model.modelCodeText) == 0;
 }
 
 // Conversions whose bodies are still to come fail the way their frame's catch-all does.
@@ -201,7 +207,18 @@ int32_t WINAPI CnvTlqToWx3W(const wchar_t* templatePath, const wchar_t* transfer
     LastErrorCode = 0;
     ObjectFailedFlag = 0;
     try {
-        CMakeUniFile view(CFileUtil::MakeAbsolute(templatePath));
+        const std::wstring source = CFileUtil::MakeAbsolute(templatePath);
+        CMakeUniFile view(source);
+        CTlqFile reader(view.GetViewPath(), source);
+        if (CTlqFile::ReadBarcodeNum() == 0 && CTlqFile::ReadImageNum() == 0 && CTlqFile::Read2DBarcodeNum() == 0 &&
+            CTlqFile::ReadTextNum() == 0) {
+            LastErrorCode = 6;
+            return 0;
+        }
+        if (!IsThisModel(CTlqFile::ReadTemplatePrinterID())) {
+            LastErrorCode = 11;
+            return 0;
+        }
         return BodyNotAvailable();
     } catch (...) {
         LastErrorCode = 6;
@@ -215,17 +232,22 @@ int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_t* transfer
     return BodyNotAvailable();
 }
 
-int32_t WINAPI CnvBmpToWx3W(const wchar_t* picturePath, const wchar_t* transferPath)
-{
-    LastErrorCode = 0;
-    return BodyNotAvailable();
-}
-
 int32_t WINAPI CnvHqrToWx3W(const wchar_t* messagePath, const wchar_t* transferPath)
 {
     LastErrorCode = 0;
     ObjectFailedFlag = 0;
-    return BodyNotAvailable();
+    try {
+        const std::wstring source = CFileUtil::MakeAbsolute(messagePath);
+        CMyIniFile reader(source, source);
+        if (!IsThisModel(ReadHqrPrinterID())) {
+            LastErrorCode = 11;
+            return 0;
+        }
+        return BodyNotAvailable();
+    } catch (...) {
+        LastErrorCode = 6;
+        return 0;
+    }
 }
 
 int32_t WINAPI CnvBinToWx3W(const wchar_t* rawPath, const wchar_t* transferPath)
