@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CnvBin.h"
+#include "ExportFrames.h"
 #include "FileUtil.h"
 #include "FontInfo.h"
 #include "GznFile.h"
@@ -15,7 +16,6 @@
 #include "MakeUniFile.h"
 #include "ModelConfig.h"
 #include "PaperTable.h"
-#include "TlqFile.h"
 #include "Wx3File.h"
 
 namespace {
@@ -51,45 +51,6 @@ int32_t CallWide(const char* first, const char* second)
         return 0;
     }
     return Wide(a.c_str(), b.c_str());
-}
-
-int32_t FrameResult()
-{
-    return LastErrorCode != 0 ? 0 : 1;
-}
-
-// Packaging never lets an exception out: a package that cannot be written, or memory that runs
-// out, is shown to the user and reported as 0 with code 6 or 4.
-bool Package(const std::wstring& transferPath, const std::wstring& packagePath)
-{
-    try {
-        CCnvGzn(transferPath, packagePath);
-        return true;
-    } catch (const CFileException& e) {
-        e.ReportError();
-        LastErrorCode = 6;
-    } catch (const CMemoryException& e) {
-        e.ReportError();
-        LastErrorCode = 4;
-    } catch (const std::bad_alloc&) {
-        CMemoryException().ReportError();
-        LastErrorCode = 4;
-    } catch (...) {
-        LastErrorCode = 6;
-    }
-    return false;
-}
-
-bool IsThisModel(const std::wstring& printerId)
-{
-    return _wcsicmp(printerId.c_str(), g_Model.modelCodeText) == 0;
-}
-
-// Conversions whose bodies are still to come fail the way their frame's catch-all does.
-int32_t BodyNotAvailable()
-{
-    LastErrorCode = 6;
-    return 0;
 }
 
 const char* const kKeyDash = "-";
@@ -202,53 +163,8 @@ int32_t WINAPI CnvWx3ToHqrW(const wchar_t*, const wchar_t*)
     return 1;
 }
 
-int32_t WINAPI CnvTlqToWx3W(const wchar_t* templatePath, const wchar_t* transferPath)
-{
-    LastErrorCode = 0;
-    ObjectFailedFlag = 0;
-    try {
-        const std::wstring source = CFileUtil::MakeAbsolute(templatePath);
-        CMakeUniFile view(source);
-        CTlqFile reader(view.GetViewPath(), source);
-        if (CTlqFile::ReadBarcodeNum() == 0 && CTlqFile::ReadImageNum() == 0 && CTlqFile::Read2DBarcodeNum() == 0 &&
-            CTlqFile::ReadTextNum() == 0) {
-            LastErrorCode = 6;
-            return 0;
-        }
-        if (!IsThisModel(CTlqFile::ReadTemplatePrinterID())) {
-            LastErrorCode = 11;
-            return 0;
-        }
-        return BodyNotAvailable();
-    } catch (...) {
-        LastErrorCode = 6;
-        return 0;
-    }
-}
 
-int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_t* transferPath)
-{
-    LastErrorCode = 0;
-    return BodyNotAvailable();
-}
 
-int32_t WINAPI CnvHqrToWx3W(const wchar_t* messagePath, const wchar_t* transferPath)
-{
-    LastErrorCode = 0;
-    ObjectFailedFlag = 0;
-    try {
-        const std::wstring source = CFileUtil::MakeAbsolute(messagePath);
-        CMyIniFile reader(source, source);
-        if (!IsThisModel(ReadHqrPrinterID())) {
-            LastErrorCode = 11;
-            return 0;
-        }
-        return BodyNotAvailable();
-    } catch (...) {
-        LastErrorCode = 6;
-        return 0;
-    }
-}
 
 int32_t WINAPI CnvBinToWx3W(const wchar_t* rawPath, const wchar_t* transferPath)
 {

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "Dib.h"
 #include "ModelConfig.h"
 #include "classlib/File.h"
 
@@ -9,12 +10,6 @@ int32_t g_FontValues[7] = {};
 
 namespace {
 constexpr const wchar_t* kTemplate = L"Template";
-
-// Until the picture reader lands, no picture widens its rectangle.
-bool GetPictureSize(const std::wstring&, int32_t&, int32_t&)
-{
-    return false;
-}
 
 std::wstring SectionName(const wchar_t* format, int32_t number)
 {
@@ -146,11 +141,10 @@ QuadValue CTlqFile::ReadImageRect() const
     if (file.find(L'\\') == std::wstring::npos)
         file = GetSourceFolder() + file;
 
-    int32_t pictureWidth = 0;
-    int32_t pictureHeight = 0;
-    if (!GetPictureSize(file, pictureWidth, pictureHeight))
-        pictureWidth = pictureHeight = 0;
-    const int32_t dots = ReadOrientation() != 0 ? pictureHeight : pictureWidth;
+    CDib picture;
+    int32_t dots = 0;
+    if (picture.Load(file))
+        dots = ReadOrientation() != 0 ? picture.GetHeight() : picture.GetWidth();
     const int32_t units = MulDiv(dots, ReadTemplateInt(L"Unit"), g_Model.group.resolution);
     if (rect.right < rect.left + units)
         rect.right = rect.left + units;

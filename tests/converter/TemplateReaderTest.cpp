@@ -266,3 +266,40 @@ TEST_F(TemplateReader, SourceFolderAndTemplateTime)
     EXPECT_EQ(read.dwLowDateTime, local.dwLowDateTime);
     EXPECT_EQ(read.dwHighDateTime, local.dwHighDateTime);
 }
+
+TEST_F(TemplateReader, ImageRectangleWidensToItsPicture)
+{
+    WriteBytes(folder / L"logo.bmp", BlankBmp(600, 150));
+    TempFolder elsewhere;
+    WriteBytes(elsewhere / L"wide.bmp", BlankBmp(900, 30));
+    Open("[Template]\r\nUnit=300\r\nSize=1000,700\r\n"
+         "[Image1]\r\nRect=10,20,110,60\r\nImageFile=logo.bmp\r\n"
+         "[Image2]\r\nRect=10,20,2000,60\r\nImageFile=logo.bmp\r\n"
+         "[Image3]\r\nRect=0,0,10,10\r\nImageFile=" + Narrow(elsewhere / L"wide.bmp") + "\r\n"
+         "[Image4]\r\nRect=0,0,10,10\r\nImageFile=missing.bmp\r\n"
+         "[Image5]\r\nRect=5,5,10,10\r\n");
+    struct Case {
+        int32_t image;
+        int32_t right;
+    } cases[] = {{1, 610}, {2, 2000}, {3, 900}, {4, 10}, {5, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        reader->SetImageNumber(c.image);
+        QuadValue rect = reader->ReadImageRect();
+        EXPECT_EQ(rect.right, c.right);
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(TemplateReader, TurnedImageWidensByThePictureHeight)
+{
+    WriteBytes(folder / L"logo.bmp", BlankBmp(600, 150));
+    // 150 dots at 300 dpi in a template of 600 units per inch are 300 units.
+    Open("[Template]\r\nUnit=600\r\nSize=1000,700\r\nOrientation=1\r\n"
+         "[Image1]\r\nRect=10,20,110,60\r\nImageFile=logo.bmp\r\n");
+    QuadValue rect = reader->ReadImageRect();
+    EXPECT_EQ(rect.left, 20);
+    EXPECT_EQ(rect.top, 890);
+    EXPECT_EQ(rect.right, 320);
+    EXPECT_EQ(rect.bottom, 990);
+}

@@ -168,3 +168,37 @@ std::wstring PrinterDriverDirectory()
                                &needed);
     return directory;
 }
+
+Bytes BlankBmp(int32_t width, int32_t height)
+{
+    const uint32_t stride = (static_cast<uint32_t>(width) + 31) / 32 * 4;
+    const uint32_t pixels = stride * static_cast<uint32_t>(height);
+    const uint32_t offset = 14 + 40 + 8;
+    Bytes file = AsBytes("BM");
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        file.push_back(static_cast<uint8_t>(v));
+        file.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    put32(offset + pixels);
+    put32(0);
+    put32(offset);
+    put32(40);
+    put32(static_cast<uint32_t>(width));
+    put32(static_cast<uint32_t>(height));
+    put16(1);
+    put16(1);
+    put32(0);
+    put32(pixels);
+    put32(2835);
+    put32(2835);
+    put32(2);
+    put32(0);
+    put32(0x000000);  // entry 0 black
+    put32(0xFFFFFF);  // entry 1 white
+    file.insert(file.end(), pixels, 0xFF);
+    return file;
+}

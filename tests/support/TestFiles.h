@@ -44,3 +44,6 @@ std::string Narrow(const std::wstring& text);
 std::wstring ProgramFolder();
 // The printer driver directory and its folder 3\ that the converter reads paper tables from.
 std::wstring PrinterDriverDirectory();
+
+// A white 1-bit BMP picture of the given size, as a picture file holds it.
+Bytes BlankBmp(int32_t width, int32_t height);
