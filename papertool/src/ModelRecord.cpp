@@ -2,6 +2,7 @@
 
 #include "ProfileText.h"
 #include "ValueHelpers.h"
+#include "ZendralApp.h"
 
 #include <windows.h>
 
@@ -40,7 +41,7 @@ int32_t ReadInt(const std::wstring& section, const wchar_t* key, const std::wstr
 
 bool ReadFlag(const std::wstring& section, const wchar_t* key, const std::wstring& file)
 {
-    return GetPrivateProfileIntW(section.c_str(), key, 0, file.c_str()) == 1;
+    return ReadIniFlag(section.c_str(), key, 0, file.c_str());
 }
 }  // namespace
 
@@ -51,13 +52,8 @@ std::wstring ToolConfigPath(const std::wstring& folder, const std::wstring& pref
 
 std::wstring ToolProgramFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return {};
-    std::wstring folder(path, length);
-    const size_t cut = folder.find_last_of(L"\\/:");
-    return cut == std::wstring::npos ? std::wstring() : folder.substr(0, cut);
+    std::wstring folder;
+    return GetModuleDirectory(folder) ? folder : std::wstring();
 }
 
 int32_t ParseHexCode(const std::wstring& text)

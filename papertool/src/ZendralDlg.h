@@ -1,0 +1,102 @@
+// The paper tool's main window: the model's papers by name, the selected paper's size and energy
+// rank, and the commands on the paper list. It holds the paper list while it runs; every change
+// that reaches the installed files goes through the paper build pipeline.
+#pragma once
+
+#include "ModelRecord.h"
+#include "PaperRecord.h"
+#include "PopupButton.h"
+#include "ZkvSource.h"
+#include "classlib/Controls.h"
+#include "classlib/Dialog.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CZendralDlg : public CDialog {
+public:
+    explicit CZendralDlg(HWND parent = nullptr);
+    ~CZendralDlg() override;
+
+    void SetModel(const ModelRecord& model) { m_model = model; }
+    void SetModelOmitCode(const std::wstring& code) { m_strModelOmitCode = code; }
+    void SetUnit(int32_t unit) { m_nUnit = unit; }
+    void SetPrinterName(const std::wstring& name) { m_strPrinterName = name; }
+    // The folder of the installed paper files; the printer driver folder unless changed.
+    void SetDriverFolder(const std::wstring& folder) { m_szDriverFolder = folder; }
+    // The dialog becomes the application's main window while it runs.
+    void MakeMainWindow() { m_bMainWindow = true; }
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    bool ReadEnableDeleteStandardPaper() const;
+    bool IsPaperDeletable(int32_t paper) const;
+    // Starts the work paper as a copy of the selected one with the new paper's names and the
+    // lowest paper number from 513 to 612 that no paper uses.
+    void InitNewPaperDefaults();
+
+    const std::vector<PaperRecord>& Papers() const { return m_papers; }
+    const std::vector<int32_t>& ListRowToPaper() const { return m_listRowToPaper; }
+    const PaperRecord& WorkPaper() const { return m_workPaper; }
+    const std::wstring& DriverFolder() const { return m_szDriverFolder; }
+    int32_t PaperCount() const { return m_nPaperCount; }
+    int32_t ListedCount() const { return m_nListedCount; }
+    int32_t SelectedRow() const { return m_nSelRow; }
+    int32_t Unit() const { return m_nUnit; }
+    bool PaperLimit() const { return m_bPaperLimit != FALSE; }
+    bool Changed() const { return m_bChanged != FALSE; }
+    bool DeleteStandardPaperEnabled() const { return m_bEnableDeleteStandardPaper != FALSE; }
+
+    // The system menu command of the about box.
+    static constexpr UINT kAboutCommand = 16;
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+
+    LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
+    void OnLbnSelchangePaperList();
+    void OnBnClickedDelete();
+    void OnBnClickedOption();
+
+private:
+    void LoadPaperList(const std::wstring& path);
+    void RefillPaperList();
+    void UpdateListExtent();
+    void SelectPaper(int32_t row);
+    void UpdateCommandStates();
+    std::wstring PaperName(const PaperRecord& paper) const;
+    std::wstring SizeText(int16_t tenthsOfMm, const std::wstring& unitLabel) const;
+
+    std::vector<int32_t> m_listRowToPaper;
+    std::vector<PaperRecord> m_papers;
+    ZkvVersionInfo m_versionInfo;
+    std::wstring m_strModelOmitCode;
+    BOOL m_bPaperLimit = FALSE;
+    BOOL m_bChanged = FALSE;
+    std::wstring m_strPrinterName;
+    ModelRecord m_model;
+    std::wstring m_szModelSection;
+    CListBox m_listPaper;
+    HICON m_hIcon = nullptr;
+    std::wstring m_szDriverFolder;
+    int32_t m_nPaperCount = 0;
+    PaperRecord m_workPaper;
+    int32_t m_nListedCount = 0;
+    int32_t m_nUnit = 0;
+    int32_t m_nSelRow = 0;
+    wchar_t m_chDecimal = L'.';
+    CButton m_btnEdit;
+    CButton m_btnDelete;
+    CButton m_btnNew;
+    CPopupButton m_btnOption;
+    CWnd m_wndSend;
+    BOOL m_bEnableDeleteStandardPaper = FALSE;
+    bool m_bMainWindow = false;
+};
+
+// The printer driver folder: the spooler's driver directory followed by "\3".
+std::wstring PrinterDriverFolder();

@@ -1,0 +1,489 @@
+#include "ZendralDlg.h"
+
+#include "AboutDlg.h"
+#include "DialogDriver.h"
+#include "MessageBoxRecorder.h"
+#include "TestFiles.h"
+#include "ZkvSource.h"
+#include "classlib/WinApp.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using Names = std::vector<std::wstring>;
+
+constexpr wchar_t kOmit[] = L"KRW589GM";
+constexpr wchar_t kDriverKey[] = L"SOFTWARE\\Qorvane Industries, Ltd.\\Lumetta\\Driver\\3.0\\";
+
+ModelRecord TestModel(const std::wstring& driverName, const std::wstring& prefix = L"krw77h")
+{
+    ModelRecord model;
+    model.m_strDriverName = driverName;
+    model.m_strToolPrefix = prefix;  // the stand-in programs lie beside the test program
+    model.strModelOmitCode = kOmit;
+    model.strVersionNum = L"2.5.0.1";
+    model.strCopyRightYear = L"2031";
+    const wchar_t* texts[ModelSection::kTextCount] = {L"0x87", L"0x57", L"Qorvane KW-589GM", L"1232", L"0x1",
+                                                       L"0x0",  L"1",    L"999",              L"1",    L"99",
+                                                       L"259",  L"1000", L"1181",             L"1",    L"300"};
+    for (int i = 0; i < ModelSection::kTextCount; ++i)
+        *model.Section().Texts(i) = texts[i];
+    return model;
+}
+
+enum Kind { user, standard, hiddenStandard, hiddenUser, protectedPaper };
+
+PaperRecord Paper(const std::wstring& name, Kind kind, int16_t size, int16_t type = 0x4b)
+{
+    PaperRecord p;
+    SetFixedText(p.szPaperName_mm, name);
+    SetFixedText(p.szPaperName_inch, name + L" (in)");
+    SetFixedText(p.szPaperWidthString_inch, L"3.94\"");
+    SetFixedText(p.szPaperLengthString_inch, L"1.14\"");
+    p.nType = type;
+    p.nPaperSize = size;
+    p.nPaperWidth = 1000;
+    p.nImageAreaWidth = 960;
+    p.nPaperWidthRes = 1181;
+    p.nImageAreaWidthRes = 1134;
+    p.nPaperLength = 290;
+    p.nImageAreaLength = 260;
+    p.nPaperLengthRes = 342;
+    p.nImageAreaLengthRes = 307;
+    p.wPinOffsetLeft = 20;
+    p.wPinOffsetRight = 20;
+    p.nMaxLength = 11811;
+    p.nMinLength = 150;
+    p.byReserved001 = L"0";
+    p.dwPaperAbility01 = kind == hiddenStandard || kind == hiddenUser ? kPaperHidden : 0;
+    p.bProtected = kind == protectedPaper;
+    p.bUserDefined = kind == user || kind == hiddenUser;
+    p.dwPaperAbility02 = 0x1;
+    p.byEnergyRank = static_cast<uint8_t>(size % 10);
+    p.nSensorID = L"1";
+    p.byRollWidMm = L"100";
+    p.byHeadDivide = L"0";
+    p.nDieStartPlus = L"0";
+    p.nDieStartRevPlus = L"0";
+    p.wDieStartFwdPlus = L"0";
+    p.nAfterFeedPlus = L"0";
+    p.wTlqMediaID = L"400";
+    p.PresetBlkPos1_1 = p.PresetBlkPos2_1 = p.PresetBlkPos2_2 = L"0";
+    p.PresetBlkPos3_1 = p.PresetBlkPos3_2 = p.PresetBlkPos3_3 = L"0";
+    p.szSizeMM = L"100 mm x 29 mm";
+    p.MediaAtrInfo = L"0x0000";
+    p.reserved_12_ = L"1,0,3,4,5,6,1,0,0,0,0,0";
+    return p;
+}
+
+std::wstring ModelSectionText()
+{
+    static const wchar_t text[] = L"bySeriesCode=0x87\0byModelCode=0x57\0nMinPaperLength=100\0"
+                                  L"nMaxPaperLength=30000\0nMaxMargin=50\0";
+    return std::wstring(text, std::size(text) - 1);
+}
+
+Names NamesOf(const std::vector<PaperRecord>& papers)
+{
+    Names names;
+    for (const PaperRecord& p : papers)
+        names.push_back(p.szPaperName_mm);
+    return names;
+}
+
+class ZendralDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_library = LoadLibraryW((ProgramFolder() + L"\\krw77hct.dll").c_str());
+        ASSERT_NE(m_library, nullptr);
+        m_app.SetResourceHandle(m_library);
+        m_driverName = L"Zendral test driver " + std::to_wstring(GetCurrentProcessId());
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"KRW77HPC_FAIL", nullptr);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, (kDriverKey + m_driverName).c_str());
+        m_app.SetResourceHandle(m_app.GetInstanceHandle());
+        if (m_library)
+            FreeLibrary(m_library);
+    }
+    std::wstring Source() const { return m_folder / (std::wstring(kOmit) + L"ad.txt"); }
+    void Install(const std::vector<PaperRecord>& papers)
+    {
+        m_model = TestModel(m_driverName);
+        ZkvVersionInfo version{L"1.00", L"1.00", std::wstring(kOmit) + L"ad.zkv"};
+        const std::wstring section = ModelSectionText();
+        ZkvSourceWriter writer(m_model, papers, version, section);
+        ASSERT_TRUE(writer.WriteSourceAllPapers(Source(), static_cast<int32_t>(papers.size())));
+    }
+    void SetDeleteStandardPaper(DWORD value)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (kDriverKey + m_driverName).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"EnableDeleteStandardPaper", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof value);
+        RegCloseKey(key);
+    }
+    void Prepare(CZendralDlg& dialog, int32_t unit = 0)
+    {
+        dialog.SetModel(m_model);
+        dialog.SetModelOmitCode(kOmit);
+        dialog.SetUnit(unit);
+        dialog.SetPrinterName(L"Test printer");
+        dialog.SetDriverFolder(m_folder.Path());
+    }
+    std::wstring Str(UINT id) const
+    {
+        const wchar_t* text = nullptr;
+        const int length = LoadStringW(m_library, id, reinterpret_cast<LPWSTR>(&text), 0);
+        return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+    }
+
+    CWinApp m_app{L"Zendral test"};
+    HMODULE m_library = nullptr;
+    TempFolder m_folder;
+    std::wstring m_driverName;
+    ModelRecord m_model;
+};
+
+const std::vector<PaperRecord> kMixed = {Paper(L"User A", user, 513), Paper(L"Std B", hiddenStandard, 259),
+                                         Paper(L"Std C", standard, 260), Paper(L"User D", hiddenUser, 514),
+                                         Paper(L"Prot E", protectedPaper, 261)};
+}  // namespace
+
+TEST_F(ZendralDlgTest, ListsPapersWithoutTheHiddenOnesUnlessTheSwitchIsSet)
+{
+    const struct {
+        DWORD switchValue;  // 0: no registry value
+        int32_t unit;
+        Names rows;
+        std::vector<int32_t> rowToPaper;
+    } cases[] = {
+        {0, 0, {L"User A", L"Std C", L"Prot E"}, {0, 2, 4}},
+        {0, 1, {L"User A (in)", L"Std C (in)", L"Prot E (in)"}, {0, 2, 4}},
+        {1, 0, {L"User A", L"Std B", L"Std C", L"User D", L"Prot E"}, {0, 1, 2, 3, 4}},
+    };
+    Install(kMixed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switchValue * 10 + c.unit);
+        if (c.switchValue)
+            SetDeleteStandardPaper(c.switchValue);
+        MessageBoxRecorder recorder;
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog, c.unit);
+        driver.Then([&](DialogDriver& d) {
+            EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), c.rows);
+            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), 0);
+            d.End(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(NamesOf(dialog.Papers()), NamesOf(kMixed));
+        EXPECT_EQ(dialog.ListRowToPaper(), c.rowToPaper);
+        EXPECT_EQ(dialog.PaperCount(), 5);
+        EXPECT_EQ(dialog.ListedCount(), static_cast<int32_t>(c.rows.size()));
+        EXPECT_EQ(dialog.DeleteStandardPaperEnabled(), c.switchValue != 0);
+        EXPECT_TRUE(recorder.Boxes().empty());
+    }
+}
+
+TEST_F(ZendralDlgTest, SelectionShowsTheDetailsAndEnablesTheCommands)
+{
+    std::vector<PaperRecord> papers = kMixed;
+    papers[2].nType = 0x4a;  // continuous: no length
+    papers[2].nPaperWidth = 620;
+    Install(papers);
+    const struct {
+        int32_t unit;
+        int row;
+        const wchar_t *width, *length, *energy;
+        bool deletable;
+    } cases[] = {
+        {0, 0, L"100.0 mm", L"29.0 mm", L"3", true},
+        {1, 0, L"3.94in", L"1.14in", L"3", true},
+        {0, 1, L"62.0 mm", L"-- mm", L"0", false},  // standard paper without the switch
+        {1, 1, L"2.44in", L"--in", L"0", false},
+        {0, 2, L"100.0 mm", L"29.0 mm", L"1", false},  // protected
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit * 10 + c.row);
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog, c.unit);
+        driver.Then([&](DialogDriver& d) {
+            d.SelectList(IDC_PAPER_LIST, c.row);
+            EXPECT_EQ(d.Text(IDC_SHOW_WIDTH), c.width);
+            EXPECT_EQ(d.Text(IDC_SHOW_LENGTH), c.length);
+            EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), c.energy);
+            EXPECT_EQ(d.Enabled(IDC_DELETE), c.deletable);
+            // Their dialogs are not part of the tool yet.
+            for (int id : {IDC_NEW, IDC_EDIT, IDC_EXPORT, IDC_IMPORT, IDC_SEND_PAPER, IDC_OPTION_POPUP})
+                EXPECT_FALSE(d.Enabled(id)) << id;
+            EXPECT_TRUE(d.Enabled(IDC_UNIT_OPTION));
+            d.End(IDCANCEL);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(dialog.SelectedRow(), c.row);
+        EXPECT_EQ(std::wstring(dialog.WorkPaper().szPaperName_mm), NamesOf(dialog.Papers())[static_cast<size_t>(
+                                                                        dialog.ListRowToPaper()[static_cast<size_t>(c.row)])]);
+    }
+}
+
+TEST_F(ZendralDlgTest, DeleteRebuildsAndInstallsThePaperFiles)
+{
+    const struct {
+        int row;
+        Names left;
+        int selected;
+        const wchar_t* shown;
+    } cases[] = {
+        {1, {L"P1", L"P3"}, 1, L"P3"},  // the row number stays and shows the next paper
+        {2, {L"P1", L"P2"}, 1, L"P2"},  // the last row: the row above is selected
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Install({Paper(L"P1", user, 513), Paper(L"P2", user, 514), Paper(L"P3", user, 515)});
+        MessageBoxRecorder recorder;
+        recorder.QueueAnswer(IDYES);
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        driver.Then([&](DialogDriver& d) {
+            d.SelectList(IDC_PAPER_LIST, c.row);
+            d.Click(IDC_DELETE);
+            EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), c.left);
+            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), c.selected);
+            d.End(IDCANCEL);
+        });
+        dialog.DoModal();
+        ASSERT_EQ(recorder.Boxes().size(), 1u);
+        EXPECT_EQ(recorder.Boxes()[0].text,
+                  L"Delete the paper \"P" + std::to_wstring(c.row + 1) + L"\"?");
+        EXPECT_EQ(recorder.Boxes()[0].type & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+        EXPECT_EQ(NamesOf(dialog.Papers()), c.left);
+        EXPECT_EQ(dialog.ListRowToPaper(), (std::vector<int32_t>{0, 1}));
+        EXPECT_EQ(std::wstring(dialog.WorkPaper().szPaperName_mm), c.shown);
+        // The installed files hold the papers that are left.
+        EXPECT_EQ(NamesOf(ReadPaperList(Source(), true).papers), c.left);
+        EXPECT_TRUE(FileExists(m_folder / (std::wstring(kOmit) + L"ad.zkv")));
+        EXPECT_TRUE(FileExists(m_folder / L"zvt5787a.bin"));
+    }
+}
+
+TEST_F(ZendralDlgTest, DeleteThatChangesNothing)
+{
+    const struct {
+        std::vector<PaperRecord> papers;
+        int answer;
+        Names boxes;  // texts after the question
+    } cases[] = {
+        {{Paper(L"P1", user, 513), Paper(L"P2", user, 514)}, IDNO, {}},
+        {{Paper(L"Only", user, 513)}, IDYES, {Str(IDS_CANNOT_COMPLETE)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.papers.size());
+        Install(c.papers);
+        const Bytes before = ReadBytes(Source());
+        MessageBoxRecorder recorder;
+        recorder.QueueAnswer(c.answer);
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        driver.Then([&](DialogDriver& d) {
+            d.Click(IDC_DELETE);
+            d.End(IDCANCEL);
+        });
+        dialog.DoModal();
+        ASSERT_EQ(recorder.Boxes().size(), 1 + c.boxes.size());
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            EXPECT_EQ(recorder.Boxes()[i + 1].text, c.boxes[i]);
+        EXPECT_EQ(NamesOf(dialog.Papers()), NamesOf(c.papers));
+        EXPECT_EQ(ReadBytes(Source()), before);
+        EXPECT_FALSE(FileExists(m_folder / L"zvt5787a.bin"));
+    }
+}
+
+TEST_F(ZendralDlgTest, FailedRebuildReportsAndListsWhatTheDialogHolds)
+{
+    Install({Paper(L"P1", user, 513), Paper(L"P2", user, 514), Paper(L"P3", user, 515)});
+    const Bytes before = ReadBytes(Source());
+    SetEnvironmentVariableW(L"KRW77HPC_FAIL", L"1");
+    MessageBoxRecorder recorder;
+    recorder.QueueAnswer(IDYES);
+    DialogDriver driver;
+    CZendralDlg dialog;
+    Prepare(dialog);
+    driver.Then([&](DialogDriver& d) {
+        d.Click(IDC_DELETE);
+        EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), (Names{L"P2", L"P3"}));
+        EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), 0);
+        d.End(IDCANCEL);
+    });
+    dialog.DoModal();
+    ASSERT_EQ(recorder.Boxes().size(), 2u);
+    EXPECT_EQ(recorder.Boxes()[1].text, Str(IDS_INSTALL_FAILED));
+    EXPECT_EQ(recorder.Boxes()[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(ReadBytes(Source()), before);
+}
+
+TEST_F(ZendralDlgTest, StartUpChecksTheInstalledFiles)
+{
+    const struct {
+        const wchar_t* prefix;
+        bool source;
+    } cases[] = {
+        {L"nosuchtool", true},  // no <prefix>cv.exe or <prefix>pc.exe beside the program
+        {L"krw77h", false},     // no installed source
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.prefix));
+        DeleteFileW(Source().c_str());
+        if (c.source)
+            Install({Paper(L"P1", user, 513)});
+        MessageBoxRecorder recorder;
+        CZendralDlg dialog;
+        dialog.SetModel(TestModel(m_driverName, c.prefix));
+        dialog.SetModelOmitCode(kOmit);
+        dialog.SetDriverFolder(m_folder.Path());
+        EXPECT_EQ(dialog.DoModal(), 10);
+        EXPECT_EQ(recorder.Texts(), (Names{Str(IDS_FILE_MISSING)}));
+        EXPECT_EQ(recorder.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_TRUE(dialog.Papers().empty());
+    }
+}
+
+TEST_F(ZendralDlgTest, EmptyListDisablesThePaperCommands)
+{
+    Install({Paper(L"H1", hiddenUser, 513), Paper(L"H2", hiddenStandard, 259)});
+    MessageBoxRecorder recorder;
+    DialogDriver driver;
+    CZendralDlg dialog;
+    Prepare(dialog);
+    driver.Then([&](DialogDriver& d) {
+        EXPECT_TRUE(d.ListItems(IDC_PAPER_LIST).empty());
+        for (int id : {IDC_NEW, IDC_EDIT, IDC_DELETE, IDC_SEND_PAPER})
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        d.Command(IDC_DELETE);  // even sent directly, it deletes nothing
+        d.Command(IDC_UNIT_OPTION);
+        d.End(IDCANCEL);
+    });
+    driver.Then([](DialogDriver& d) { d.End(IDCANCEL); });  // the unit dialog
+    dialog.DoModal();
+    EXPECT_TRUE(recorder.Boxes().empty());
+    EXPECT_EQ(dialog.PaperCount(), 2);
+    EXPECT_EQ(dialog.ListedCount(), 0);
+}
+
+TEST_F(ZendralDlgTest, UnitOptionRenamesTheListWithoutReading)
+{
+    const struct {
+        int32_t unit;
+        int radio;
+        int end;
+        int32_t unitAfter;
+        const wchar_t* firstRow;
+        const wchar_t* width;
+    } cases[] = {
+        {0, IDC_UNIT_INCH, IDOK, 1, L"User A (in)", L"3.94in"},
+        {1, IDC_UNIT_MM, IDOK, 0, L"User A", L"100.0 mm"},
+        {0, IDC_UNIT_INCH, IDCANCEL, 0, L"User A", L"100.0 mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio * 10 + c.end);
+        Install(kMixed);
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog, c.unit);
+        driver.Then([&](DialogDriver& d) {
+            DeleteFileW(Source().c_str());  // the names come from memory
+            d.Click(IDC_UNIT_OPTION);
+            EXPECT_EQ(d.ListItems(IDC_PAPER_LIST)[0], c.firstRow);
+            EXPECT_EQ(d.Text(IDC_SHOW_WIDTH), c.width);
+            d.End(IDCANCEL);
+        });
+        driver.Then([&](DialogDriver& d) {
+            EXPECT_EQ(d.Checked(c.unit == 0 ? IDC_UNIT_MM : IDC_UNIT_INCH), BST_CHECKED);
+            d.Click(c.radio);
+            d.Click(c.end);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(dialog.Unit(), c.unitAfter);
+    }
+}
+
+TEST_F(ZendralDlgTest, AboutBoxFromTheSystemMenu)
+{
+    Install(kMixed);
+    DialogDriver driver;
+    CZendralDlg dialog;
+    Prepare(dialog);
+    POINT corner{};
+    driver.Then([&](DialogDriver& d) {
+        ClientToScreen(d.Dialog(), &corner);
+        HMENU menu = GetSystemMenu(d.Dialog(), FALSE);
+        wchar_t text[100] = {};
+        GetMenuStringW(menu, CZendralDlg::kAboutCommand, text, 100, MF_BYCOMMAND);
+        EXPECT_EQ(std::wstring(text), Str(IDS_ABOUT_MENU));
+        SendMessageW(d.Dialog(), WM_SYSCOMMAND, CZendralDlg::kAboutCommand, 0);
+        d.End(IDCANCEL);
+    });
+    driver.Then([&](DialogDriver& d) {
+        EXPECT_EQ(d.Text(IDC_ABOUT_VERSION), L"Custom Paper Tool, version 2.5.0.1");
+        EXPECT_EQ(d.Text(IDC_ABOUT_COPYRIGHT), L"Copyright (C) 2031");
+        RECT box{};
+        GetWindowRect(d.Dialog(), &box);
+        EXPECT_EQ(box.left, corner.x);
+        EXPECT_EQ(box.top, corner.y);
+        d.Click(IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(driver.DialogsRun(), 2);
+}
+
+TEST_F(ZendralDlgTest, OkWithoutChangesEndsWithoutNotice)
+{
+    Install(kMixed);
+    MessageBoxRecorder recorder;
+    DialogDriver driver;
+    CZendralDlg dialog;
+    Prepare(dialog);
+    driver.Then([](DialogDriver& d) { d.Click(IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.Changed());
+    EXPECT_TRUE(recorder.Boxes().empty());
+}
+
+TEST_F(ZendralDlgTest, NewPaperStartsAsACopyOfTheSelectedOne)
+{
+    const struct {
+        std::vector<int16_t> sizes;
+        int16_t expected;
+    } cases[] = {{{513, 514, 259}, 515}, {{259, 600}, 513}, {{513, 259}, 514}};
+    for (const auto& c : cases) {
+        std::vector<PaperRecord> papers;
+        for (int16_t size : c.sizes)
+            papers.push_back(Paper(L"P" + std::to_wstring(size), user, size));
+        const int16_t expected = c.expected;
+        SCOPED_TRACE(expected);
+        Install(papers);
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        driver.Then([](DialogDriver& d) { d.End(IDCANCEL); });
+        dialog.DoModal();
+        dialog.InitNewPaperDefaults();
+        EXPECT_EQ(std::wstring(dialog.WorkPaper().szPaperName_mm), Str(IDS_NEW_PAPER_NAME));
+        EXPECT_EQ(std::wstring(dialog.WorkPaper().szPaperName_inch), Str(IDS_NEW_PAPER_NAME));
+        EXPECT_EQ(dialog.WorkPaper().nPaperSize, expected);
+        EXPECT_EQ(dialog.WorkPaper().byEnergyRank, papers[0].byEnergyRank);
+    }
+}
