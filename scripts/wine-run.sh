@@ -23,6 +23,9 @@ mkdir -p "$prefix"
   fi
   if [ ! -f "$prefix/.booted" ]; then
     setsid "$loader" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    # Xvfb has no window manager: a managed window that hides waits two seconds for it.
+    setsid "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+      </dev/null >/dev/null 2>&1 9>&-
     touch "$prefix/.booted"
   fi
 ) 9>"$prefix.lock"

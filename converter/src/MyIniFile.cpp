@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "IniViewCache.h"
+
 namespace {
 std::wstring g_readPath;
 std::wstring g_sourcePath;
@@ -19,6 +21,9 @@ DWORD Profile(const wchar_t* section, const wchar_t* key, const wchar_t* default
         std::copy(defaultValue, defaultValue + length, buffer.begin());
         return static_cast<DWORD>(length);
     }
+    // A template conversion parses its view once and answers its many key reads from memory.
+    if (CIniViewCache* cache = CIniViewCache::ActiveFor(g_readPath))
+        return cache->Read(section, key, defaultValue, buffer.data(), static_cast<DWORD>(buffer.size()));
     return GetPrivateProfileStringW(section, key, defaultValue, buffer.data(), static_cast<DWORD>(buffer.size()),
                                     g_readPath.c_str());
 }
