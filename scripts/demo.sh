@@ -12,7 +12,7 @@ bin="$top/build/win64/bin"
 prefix="$top/build/win64/wineprefix"
 out="$top/out"
 mkdir -p "$out"
-rm -f "$out"/hello.wx3 "$out"/hello.gzn
+rm -f "$out"/*.wx3 "$out"/*.gzn
 run() { "$top/scripts/wine-run.sh" "$prefix" "$@"; }
 win() { local p=$1; echo "Z:${p//\//\\}"; }  # the Windows name of a path on this machine
 
@@ -28,6 +28,18 @@ od -A d -t x1 -v "$out/hello.wx3" | head -n 12
 echo
 echo "== Package: preamble, model name, then the block marker and the transfer file"
 od -A d -c "$out/hello.gzn" | head -n 6
+
+echo
+echo "== A label template, its database, a picture and a message template; the template also as a package"
+run "$bin/transferapp.exe" "$(win "$bin/KRGH5787.dll")" \
+  tlq "$(win "$top/samples/price.tlq")" "$(win "$out/price.wx3")" \
+  tlq-gzn "$(win "$top/samples/price.tlq")" "$(win "$out/price.gzn")" \
+  csv "$(win "$top/samples/customers.csv")" "$(win "$out/customers.wx3")" \
+  bmp "$(win "$top/samples/frame.bmp")" "$(win "$out/frame.wx3")" \
+  hqr "$(win "$top/samples/messages.hqr")" "$(win "$out/messages.wx3")" || status=1
+echo
+echo "== Template transfer file header: kind 0x100 at byte 6, title and database name at 32 and 48"
+od -A d -t x1 -v "$out/price.wx3" | head -n 4
 
 echo
 echo "== The same through a 203-dpi build's narrow exports, and a failure it reports"
