@@ -3,6 +3,7 @@
 // the converter library picking up the installed paper table.
 #include "ImportHook.h"
 #include "PaperTable.h"
+#include "PaperToolFixtures.h"
 #include "TestFiles.h"
 #include "ZkvFormat.h"
 #include "ZkvSource.h"
@@ -21,10 +22,9 @@
 #include <vector>
 
 namespace {
-using Names = std::vector<std::wstring>;
+using namespace papertool_test;
 using Clock = std::chrono::steady_clock;
 
-constexpr wchar_t kOmit[] = L"KRW589GM";
 constexpr auto kWait = std::chrono::seconds(10);
 
 // Polls `done` until it holds or the time is up.
@@ -280,77 +280,13 @@ int CountWindowsTitled(const std::wstring& title)
     return count.count;
 }
 
-enum Kind { user, standard, hiddenStandard };
-
-PaperRecord Paper(const std::wstring& name, Kind kind, int16_t size, int16_t widthDots)
+// The papers of the installed source: their printable widths tell them apart in the table.
+PaperRecord PaperOfWidth(const std::wstring& name, Kind kind, int16_t size, int16_t widthDots)
 {
-    PaperRecord p;
-    SetFixedText(p.szPaperName_mm, name);
-    SetFixedText(p.szPaperName_inch, name + L" (in)");
-    SetFixedText(p.szPaperWidthString_inch, L"3.94\"");
-    SetFixedText(p.szPaperLengthString_inch, L"1.14\"");
-    p.nType = 0x4b;
-    p.nPaperSize = size;
-    p.nPaperWidth = 1000;
-    p.nImageAreaWidth = 960;
-    p.nPaperWidthRes = 1181;
+    PaperRecord p = Paper(name, kind, size);
     p.nImageAreaWidthRes = widthDots;
-    p.nPaperLength = 290;
-    p.nImageAreaLength = 260;
-    p.nPaperLengthRes = 342;
-    p.nImageAreaLengthRes = 307;
-    p.wPinOffsetLeft = 20;
-    p.wPinOffsetRight = 20;
-    p.nMaxLength = 11811;
-    p.nMinLength = 150;
-    p.byReserved001 = L"0";
-    p.dwPaperAbility01 = kind == hiddenStandard ? kPaperHidden : 0;
-    p.bUserDefined = kind == user;
-    p.dwPaperAbility02 = 0x1;
     p.byEnergyRank = 3;
-    p.nSensorID = L"1";
-    p.byRollWidMm = L"100";
-    p.byHeadDivide = L"0";
-    p.nDieStartPlus = L"0";
-    p.nDieStartRevPlus = L"0";
-    p.wDieStartFwdPlus = L"0";
-    p.nAfterFeedPlus = L"0";
-    p.wTlqMediaID = L"400";
-    p.PresetBlkPos1_1 = p.PresetBlkPos2_1 = p.PresetBlkPos2_2 = L"0";
-    p.PresetBlkPos3_1 = p.PresetBlkPos3_2 = p.PresetBlkPos3_3 = L"0";
-    p.szSizeMM = L"100 mm x 29 mm";
-    p.MediaAtrInfo = L"0x0000";
-    p.reserved_12_ = L"1,0,3,4,5,6,1,0,0,0,0,0";
     return p;
-}
-
-ModelRecord SourceModel(const std::wstring& driverName)
-{
-    ModelRecord model;
-    model.m_strDriverName = driverName;
-    model.m_strToolPrefix = L"krw77h";
-    model.strModelOmitCode = kOmit;
-    const wchar_t* texts[ModelSection::kTextCount] = {L"0x87", L"0x57", L"Qorvane KW-589GM", L"1232", L"0x1",
-                                                       L"0x0",  L"1",    L"999",              L"1",    L"99",
-                                                       L"259",  L"1000", L"1181",             L"1",    L"300"};
-    for (int i = 0; i < ModelSection::kTextCount; ++i)
-        *model.Section().Texts(i) = texts[i];
-    return model;
-}
-
-std::wstring ModelSectionText()
-{
-    static const wchar_t text[] = L"bySeriesCode=0x87\0byModelCode=0x57\0nMinPaperLength=100\0"
-                                  L"nMaxPaperLength=30000\0nMaxMargin=50\0";
-    return std::wstring(text, std::size(text) - 1);
-}
-
-Names NamesOf(const std::vector<PaperRecord>& papers)
-{
-    Names names;
-    for (const PaperRecord& p : papers)
-        names.push_back(p.szPaperName_mm);
-    return names;
 }
 
 // What a loaded converter library opens and reads through its own imports.
@@ -422,7 +358,7 @@ protected:
     std::wstring Table() const { return DriverFolder() + L"\\zvt5787a.bin"; }
     void InstallSource(const std::vector<PaperRecord>& papers)
     {
-        const ModelRecord model = SourceModel(m_driverName);
+        const ModelRecord model = TestModel(m_driverName);
         const ZkvVersionInfo version{L"1.00", L"1.00", std::wstring(kOmit) + L"ad.zkv"};
         const std::wstring section = ModelSectionText();
         ZkvSourceWriter writer(model, papers, version, section);
@@ -464,9 +400,9 @@ protected:
     std::unique_ptr<SpoolerPrinters> m_spooler;
 };
 
-const std::vector<PaperRecord> kPapers = {Paper(L"User A", user, 513, 960), Paper(L"Std B", standard, 260, 900),
-                                          Paper(L"Std H", hiddenStandard, 261, 880),
-                                          Paper(L"User C", user, 514, 940)};
+const std::vector<PaperRecord> kPapers = {
+    PaperOfWidth(L"User A", user, 513, 960), PaperOfWidth(L"Std B", standard, 260, 900),
+    PaperOfWidth(L"Std H", hiddenStandard, 261, 880), PaperOfWidth(L"User C", user, 514, 940)};
 }  // namespace
 
 TEST_F(EndToEndTest, DeleteInTheRunningToolRebuildsTheInstalledFilesAndTheConverterLoadsThem)

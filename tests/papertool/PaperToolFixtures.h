@@ -1,0 +1,91 @@
+// Papers and a model for the paper tool's tests that build sources and drive the main dialog.
+#pragma once
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ModelRecord.h"
+#include "PaperRecord.h"
+
+namespace papertool_test {
+using Names = std::vector<std::wstring>;
+
+inline constexpr wchar_t kOmit[] = L"KRW589GM";
+
+inline ModelRecord TestModel(const std::wstring& driverName, const std::wstring& prefix = L"krw77h")
+{
+    ModelRecord model;
+    model.m_strDriverName = driverName;
+    model.m_strToolPrefix = prefix;  // the stand-in programs lie beside the test program
+    model.strModelOmitCode = kOmit;
+    model.strVersionNum = L"2.5.0.1";
+    model.strCopyRightYear = L"2031";
+    const wchar_t* texts[ModelSection::kTextCount] = {L"0x87", L"0x57", L"Qorvane KW-589GM", L"1232", L"0x1",
+                                                       L"0x0",  L"1",    L"999",              L"1",    L"99",
+                                                       L"259",  L"1000", L"1181",             L"1",    L"300"};
+    for (int i = 0; i < ModelSection::kTextCount; ++i)
+        *model.Section().Texts(i) = texts[i];
+    return model;
+}
+
+enum Kind { user, standard, hiddenStandard, hiddenUser, protectedPaper };
+
+inline PaperRecord Paper(const std::wstring& name, Kind kind, int16_t size, int16_t type = 0x4b)
+{
+    PaperRecord p;
+    SetFixedText(p.szPaperName_mm, name);
+    SetFixedText(p.szPaperName_inch, name + L" (in)");
+    SetFixedText(p.szPaperWidthString_inch, L"3.94\"");
+    SetFixedText(p.szPaperLengthString_inch, L"1.14\"");
+    p.nType = type;
+    p.nPaperSize = size;
+    p.nPaperWidth = 1000;
+    p.nImageAreaWidth = 960;
+    p.nPaperWidthRes = 1181;
+    p.nImageAreaWidthRes = 1134;
+    p.nPaperLength = 290;
+    p.nImageAreaLength = 260;
+    p.nPaperLengthRes = 342;
+    p.nImageAreaLengthRes = 307;
+    p.wPinOffsetLeft = 20;
+    p.wPinOffsetRight = 20;
+    p.nMaxLength = 11811;
+    p.nMinLength = 150;
+    p.byReserved001 = L"0";
+    p.dwPaperAbility01 = kind == hiddenStandard || kind == hiddenUser ? kPaperHidden : 0;
+    p.bProtected = kind == protectedPaper;
+    p.bUserDefined = kind == user || kind == hiddenUser;
+    p.dwPaperAbility02 = 0x1;
+    p.byEnergyRank = static_cast<uint8_t>(size % 10);
+    p.nSensorID = L"1";
+    p.byRollWidMm = L"100";
+    p.byHeadDivide = L"0";
+    p.nDieStartPlus = L"0";
+    p.nDieStartRevPlus = L"0";
+    p.wDieStartFwdPlus = L"0";
+    p.nAfterFeedPlus = L"0";
+    p.wTlqMediaID = L"400";
+    p.PresetBlkPos1_1 = p.PresetBlkPos2_1 = p.PresetBlkPos2_2 = L"0";
+    p.PresetBlkPos3_1 = p.PresetBlkPos3_2 = p.PresetBlkPos3_3 = L"0";
+    p.szSizeMM = L"100 mm x 29 mm";
+    p.MediaAtrInfo = L"0x0000";
+    p.reserved_12_ = L"1,0,3,4,5,6,1,0,0,0,0,0";
+    return p;
+}
+
+inline std::wstring ModelSectionText()
+{
+    static const wchar_t text[] = L"bySeriesCode=0x87\0byModelCode=0x57\0nMinPaperLength=100\0"
+                                  L"nMaxPaperLength=30000\0nMaxMargin=50\0";
+    return std::wstring(text, std::size(text) - 1);
+}
+
+inline Names NamesOf(const std::vector<PaperRecord>& papers)
+{
+    Names names;
+    for (const PaperRecord& p : papers)
+        names.push_back(p.szPaperName_mm);
+    return names;
+}
+}  // namespace papertool_test
