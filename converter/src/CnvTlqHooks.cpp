@@ -1,34 +1,36 @@
 #include "CnvTlqHooks.h"
 
+#include "CnvTlqBc.h"
+#include "CnvTlqImg.h"
 #include "CnvTlqKeys.h"
 #include "Globals.h"
 #include "TlqFile.h"
 
 namespace {
-// Stands in until the barcode and image Parts provide their writers.
-class CUnconvertedObjects : public CTlqObjectHooks {
+// The converters of each object kind; two-dimensional barcodes are still left out.
+class CObjectConverters : public CTlqObjectHooks {
 public:
-    void WriteBarcode(CTlqFile& tlq, CWx3File&, int32_t n) override
+    void WriteBarcode(CTlqFile& tlq, CWx3File& file, int32_t n) override
     {
-        tlq.SetBarcodeNumber(n + 1);
-        ObjectFailedFlag = 1;  // as for an unsupported protocol: no record
+        CCnvTlqBc().Convert(tlq, file, n);
     }
 
     void SkipBarcode(CTlqFile& tlq, int32_t n) override
     {
-        tlq.SetBarcodeNumber(n + 1);
-        tlq.ReadBarcodeRect();
-        CTlqFile::ReadObjectHex(kBarcodeSection, n + 1, L"Protocol");
-        for (const wchar_t* key : {L"Width", L"Ratio", L"CheckDigit", L"UnderChar"})
-            CTlqFile::ReadObjectInt(kBarcodeSection, n + 1, key);
-        tlq.ReadBarcodeRotate();
-        ReadBarcodeData(tlq, n);
+        CCnvTlqBc barcode;
+        barcode.SkipRect(tlq, n);
+        barcode.SkipProtocol(tlq, n);
+        barcode.SkipWidth(tlq, n);
+        barcode.SkipRatio(tlq, n);
+        barcode.SkipCheckDigit(tlq, n);
+        barcode.SkipUnderChar(tlq, n);
+        barcode.SkipRotate(tlq, n);
+        barcode.SkipData(tlq, n);
     }
 
     std::wstring ReadBarcodeData(CTlqFile& tlq, int32_t n) override
     {
-        tlq.SetBarcodeNumber(n + 1);
-        return CTlqFile::ReadObjectText(kBarcodeSection, n + 1, L"Data");
+        return CCnvTlqBc().ReadData(tlq, n);
     }
 
     void Write2DBarcode(CTlqFile& tlq, CWx3File&, int32_t n) override
@@ -43,14 +45,10 @@ public:
         return CTlqFile::ReadObjectText(k2DBarcodeSection, n + 1, L"Data");
     }
 
-    void WriteImageSection(CTlqFile&, CWx3File&) override
-    {
-        if (TlqObjectCounts::Read().images != 0)
-            LastErrorCode = 6;
-    }
+    void WriteImageSection(CTlqFile& tlq, CWx3File& file) override { CCnvTlqImg(tlq, file); }
 };
 
-CUnconvertedObjects g_defaultHooks;
+CObjectConverters g_defaultHooks;
 CTlqObjectHooks* g_hooks = &g_defaultHooks;
 }  // namespace
 

@@ -1,13 +1,10 @@
-// The records of a template body that other object Parts write: one-dimensional barcodes
+// The records of a template body that the object converters write: one-dimensional barcodes
 // (CCnvTlqBc), two-dimensional barcodes (CCnvTlq2dBc) and the image section (CCnvTlqImg).
 // The text buffer section, the format section and the conversion driver reach them only through
-// these hooks.
+// these hooks, so tests can put their own in place.
 //
-// Until those Parts land, the hooks installed by default behave as the Parts say for objects
-// that cannot be converted: a barcode or two-dimensional barcode is an object of an unsupported
-// protocol (no record, ObjectFailedFlag set, so the conversion ends with last error 14), and a
-// template with images gets an empty image section and last error 6 (its pictures are not
-// written, so the conversion must not report success).
+// Two-dimensional barcodes are not converted yet: the default hooks treat them as objects of an
+// unsupported protocol (no record, ObjectFailedFlag set, so the conversion ends with last error 14).
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,7 @@ QuadValue IntersectWithPrintArea(const QuadValue& rect);
 // -1 for a unit of 0.
 int32_t UnitsToDots(int32_t value, int32_t unit);
 
-// A 64-bit intermediate narrowed to the signed 32 bits the Parts' values have (modulo 2^32).
+// A 64-bit intermediate narrowed to the signed 32 bits these values are kept in (modulo 2^32).
 constexpr int32_t Narrow32(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));

@@ -201,15 +201,15 @@ TEST_F(TemplateExport, MissingDatabaseGivesCode1AfterItsMessages)
     EXPECT_GT(FileSize(output), 128u);
 }
 
-TEST_F(TemplateExport, BarcodesAndImagesAreNotConvertedYet)
+TEST_F(TemplateExport, ObjectsThatFailStillCompleteTheFile)
 {
     struct Case {
         const char* keys;
         int32_t code;
     } cases[] = {
-        {"BarcodeNum=1\r\n[Barcode1]\r\nProtocol=1\r\nData=123\r\n", 14},
-        {"2DBarcodeNum=1\r\n[2DBarcode1]\r\nProtocol=11\r\nData=abc\r\n", 14},
-        {"TextNum=1\r\nImageNum=1\r\n[Image1]\r\nImageFile=logo.bmp\r\n", 6},
+        {"BarcodeNum=1\r\n[Barcode1]\r\nProtocol=10\r\nData=123\r\n", 14},
+        {"2DBarcodeNum=1\r\n[2DBarcode1]\r\nProtocol=99\r\nData=abc\r\n", 14},
+        {"TextNum=1\r\nImageNum=1\r\n[Image1]\r\nImageFile=logo.bmp\r\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -237,7 +237,7 @@ TEST_F(TemplateExport, PackageOfATemplate)
     EXPECT_FALSE(FileExists(folder / L"label.WX3"));
 }
 
-TEST_F(TemplateExport, BadInputEndsWithTheResultsOfThePartsQuickly)
+TEST_F(TemplateExport, BadInputEndsQuicklyWithItsResult)
 {
     const std::string head = "[Template]\r\nPrinterID=5787\r\nPaperID=7\r\nSize=1200,600\r\n";
     const std::string longText = std::string(1021, 'x');

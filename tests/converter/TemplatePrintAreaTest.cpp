@@ -106,7 +106,7 @@ TEST_F(PrintAreaTest, HugeValuesAreComputedWide)
     // Unit x width passes 32 bits: the band is still width x Unit / R, rounded up, narrowed to 32 bits.
     const Area area = Compute(TemplateHead("Unit=2000000000\r\nPaperID=5\r\nSize=0,0\r\nBottomToTop=1\r\nTextNum=1\r\n") +
                               "[Text1]\r\nRect=0,0,10,10\r\n");
-    // Each value of the Part (W, H, O) is computed in 64 bits and kept as its signed 32 bits.
+    // Each of W, H and O is computed in 64 bits and kept as its signed 32 bits.
     const int64_t unit = 2000000000;
     const int64_t width = Narrow32((560 * unit + 299) / 300);
     const int64_t head = Narrow32(unit * 1280 / 300);
