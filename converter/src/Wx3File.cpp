@@ -1,5 +1,6 @@
 #include "Wx3File.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -22,6 +23,51 @@ void Put32(uint8_t* at, uint32_t value)
 {
     Put16(at, static_cast<uint16_t>(value));
     Put16(at + 2, static_cast<uint16_t>(value >> 16));
+}
+// The header step reads [Template] DatabaseFile through the profile reader, which parses the
+// whole file: for a large picture or raw data file that costs more than the conversion. A file
+// that holds the section name in no encoding the profile reader knows (single bytes, UTF-16
+// either way round, any case) gives an empty value, so the read can be left out.
+bool MayHoldTemplateSection(const std::wstring& path)
+{
+    static constexpr char kName[] = "template";
+    static constexpr size_t kLength = sizeof kName - 1;
+    static constexpr size_t kOverlap = 2 * kLength;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return true;
+    auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kName[k]; };
+    std::vector<uint8_t> buffer(kOverlap + (1 << 16));
+    size_t kept = 0;
+    try {
+        for (;;) {
+            const UINT got = file.Read(buffer.data() + kept, static_cast<UINT>(buffer.size() - kept));
+            const size_t size = kept + got;
+            for (size_t i = 0; i < size; ++i) {
+                if (!letter(buffer[i], 0))
+                    continue;
+                bool narrow = i + kLength <= size;
+                for (size_t k = 1; narrow && k < kLength; ++k)
+                    narrow = letter(buffer[i + k], k);
+                bool little = i + 2 * kLength <= size;
+                for (size_t k = 0; little && k < kLength; ++k)
+                    little = letter(buffer[i + 2 * k], k) && buffer[i + 2 * k + 1] == 0;
+                bool big = i >= 1 && i - 1 + 2 * kLength <= size;
+                for (size_t k = 0; big && k < kLength; ++k)
+                    big = buffer[i - 1 + 2 * k] == 0 && letter(buffer[i + 2 * k], k);
+                if (narrow || little || big)
+                    return true;
+            }
+            if (got == 0)
+                return false;
+            // A name may straddle two reads.
+            kept = size < kOverlap ? size : kOverlap;
+            std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(size - kept),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.begin());
+        }
+    } catch (const CFileException&) {
+        return true;
+    }
 }
 }  // namespace
 
@@ -196,7 +242,7 @@ int32_t CWx3File::Finish(uint16_t kind, const std::wstring& sourcePath, const st
         Put16(&m_header[14], sum);
 
         if (!sourcePath.empty()) {
-            if (!iniViewPath.empty()) {
+            if (!iniViewPath.empty() && MayHoldTemplateSection(iniViewPath)) {
                 wchar_t database[260] = {};
                 GetPrivateProfileStringW(L"Template", L"DatabaseFile", L"", database, 260,
                                          iniViewPath.c_str());
