@@ -14,6 +14,13 @@ int32_t FrameResult()
     return LastErrorCode != 0 ? 0 : 1;
 }
 
+int32_t ObjectFrameResult()
+{
+    if (LastErrorCode == 0 && ObjectFailedFlag == 1)
+        LastErrorCode = 14;
+    return FrameResult();
+}
+
 bool Package(const std::wstring& transferPath, const std::wstring& packagePath)
 {
     try {

@@ -33,11 +33,5 @@ extern "C" int32_t WINAPI CnvHqrToWx3W(const wchar_t* messagePath, const wchar_t
         LastErrorCode = 6;
         return 0;
     }
-    if (LastErrorCode != 0)
-        return 0;
-    if (ObjectFailedFlag == 1) {
-        LastErrorCode = 14;
-        return 0;
-    }
-    return 1;
+    return ObjectFrameResult();
 }

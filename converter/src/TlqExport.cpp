@@ -45,11 +45,5 @@ extern "C" int32_t WINAPI CnvTlqToWx3W(const wchar_t* templatePath, const wchar_
         LastErrorCode = 6;
         return 0;
     }
-    if (LastErrorCode != 0)
-        return 0;
-    if (ObjectFailedFlag == 1) {
-        LastErrorCode = 14;
-        return 0;
-    }
-    return 1;
+    return ObjectFrameResult();
 }
