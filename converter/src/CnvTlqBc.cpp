@@ -173,18 +173,28 @@ void CCnvTlqBc::WriteData(CTlqFile& tlq, CWx3File& file, int32_t n)
     FieldPositions starts;
     FieldPositions ends;
     const std::wstring text = CCnvTlqText::ExpandFields(ReadData(tlq, n), starts, ends);
+    WriteDataWords(file, text, starts, ends);
+}
+
+int CCnvTlqBc::WriteDataWords(CWx3File& file, const std::wstring& text, const FieldPositions& starts,
+                              const FieldPositions& ends, bool escapeCommas)
+{
     const auto length = static_cast<int32_t>(text.size());
     const auto listed = [](const FieldPositions& list, int32_t i) {
         return std::find(list.begin(), list.end(), i) != list.end();
     };
-
-    const auto putStart = [&file] {
+    int words = 0;
+    const auto put = [&file, &words](uint16_t word) {
+        Put(file, word);
+        ++words;
+    };
+    const auto putStart = [&put] {
         for (uint16_t word : CCnvTlqText::kFieldStart)
-            Put(file, word);
+            put(word);
         uint16_t one = 0;
         CCnvChar::ToPrinterCode(L'1', &one);
-        Put(file, one);
-        Put(file, CCnvTlqText::kFieldStartEnd);
+        put(one);
+        put(CCnvTlqText::kFieldStartEnd);
     };
     bool startWritten = false;
 
@@ -194,24 +204,28 @@ void CCnvTlqBc::WriteData(CTlqFile& tlq, CWx3File& file, int32_t n)
             startWritten = true;
             // An empty value closes at once, so that every field the record opens is closed.
             if (listed(ends, i))
-                Put(file, CCnvTlqText::kFieldEnd);
+                put(CCnvTlqText::kFieldEnd);
         } else if (listed(ends, i)) {
-            Put(file, CCnvTlqText::kFieldEnd);
+            put(CCnvTlqText::kFieldEnd);
         }
-        if (text[static_cast<size_t>(i)] == L'\\') {
+        const wchar_t ch = text[static_cast<size_t>(i)];
+        if (ch == L'\\') {
             const wchar_t next = CCnvTlqText::CharAt(text, int64_t{i} + 1);
-            WriteDataChar(file, static_cast<uint16_t>(0x5C00 + (static_cast<uint16_t>(next) & 0xFF)));
+            words += WriteDataChar(file, static_cast<uint16_t>(0x5C00 + (static_cast<uint16_t>(next) & 0xFF)));
             ++i;  // the escaped character
         } else {
-            CCnvChar::WriteBarcodeChar(file, text[static_cast<size_t>(i)]);
+            if (ch == L',' && escapeCommas)
+                words += CCnvChar::WriteBarcodeChar(file, L'\\');
+            words += CCnvChar::WriteBarcodeChar(file, ch);
         }
     }
     if (!ends.empty() && ends.back() == length) {
         // An empty value at the very end still gets its whole field.
         if (!startWritten && listed(starts, length))
             putStart();
-        Put(file, CCnvTlqText::kFieldEnd);
+        put(CCnvTlqText::kFieldEnd);
     }
+    return words;
 }
 
 uint16_t CCnvTlqBc::GetMaxDataWords(uint8_t protocol, uint32_t checkDigit)

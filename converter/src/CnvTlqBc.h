@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "CnvTlqText.h"
+
 class CTlqFile;
 class CWx3File;
 
@@ -39,6 +41,11 @@ public:
     // The options word with the data word count (bits 9-15) at 0.
     uint32_t BuildOptions(CTlqFile& tlq, int32_t n, uint8_t protocol);
     void WriteData(CTlqFile& tlq, CWx3File& file, int32_t n);
+    // The data words of an expanded text: the numbering field's marker words at its listed
+    // positions, a backslash and the next character as one escape, any other character as barcode
+    // bytes (a comma after a backslash of its own when escapeCommas). Gives the words written.
+    static int WriteDataWords(CWx3File& file, const std::wstring& text, const FieldPositions& starts,
+                              const FieldPositions& ends, bool escapeCommas = false);
     // One escaped character: its printer code from the escape table, else the key written as if
     // it were one code unit. Gives the words written.
     static int WriteDataChar(CWx3File& file, uint16_t key);

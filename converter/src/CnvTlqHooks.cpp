@@ -1,13 +1,12 @@
 #include "CnvTlqHooks.h"
 
+#include "CnvTlq2dBc.h"
 #include "CnvTlqBc.h"
 #include "CnvTlqImg.h"
-#include "CnvTlqKeys.h"
-#include "Globals.h"
 #include "TlqFile.h"
 
 namespace {
-// The converters of each object kind; two-dimensional barcodes are still left out.
+// The converters of each object kind.
 class CObjectConverters : public CTlqObjectHooks {
 public:
     void WriteBarcode(CTlqFile& tlq, CWx3File& file, int32_t n) override
@@ -33,17 +32,12 @@ public:
         return CCnvTlqBc().ReadData(tlq, n);
     }
 
-    void Write2DBarcode(CTlqFile& tlq, CWx3File&, int32_t n) override
+    void Write2DBarcode(CTlqFile& tlq, CWx3File& file, int32_t n) override
     {
-        tlq.Set2DBarcodeNumber(n + 1);
-        ObjectFailedFlag = 1;
+        CCnvTlq2dBc().Convert(tlq, file, n);
     }
 
-    std::wstring Read2DBarcodeData(CTlqFile& tlq, int32_t n) override
-    {
-        tlq.Set2DBarcodeNumber(n + 1);
-        return CTlqFile::ReadObjectText(k2DBarcodeSection, n + 1, L"Data");
-    }
+    std::wstring Read2DBarcodeData(CTlqFile& tlq, int32_t n) override { return CCnvTlq2dBc().ReadData(tlq, n); }
 
     void WriteImageSection(CTlqFile& tlq, CWx3File& file) override { CCnvTlqImg(tlq, file); }
 };

@@ -2,9 +2,6 @@
 // (CCnvTlqBc), two-dimensional barcodes (CCnvTlq2dBc) and the image section (CCnvTlqImg).
 // The text buffer section, the format section and the conversion driver reach them only through
 // these hooks, so tests can put their own in place.
-//
-// Two-dimensional barcodes are not converted yet: the default hooks treat them as objects of an
-// unsupported protocol (no record, ObjectFailedFlag set, so the conversion ends with last error 14).
 #pragma once
 
 #include <cstdint>

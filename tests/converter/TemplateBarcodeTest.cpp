@@ -5,32 +5,9 @@
 
 #include "CnvChar.h"
 #include "CnvTlqBc.h"
-#include "ConverterFixture.h"
+#include "LabelExportFixture.h"
 
 namespace {
-const Words kFieldStart = {0xF760, 0x06F1, 0x1000, 0xF762, 0x1431, 0xF763};
-constexpr uint16_t kFieldEnd = 0xF761;
-
-// Barcode words of narrow text, as the printer takes its bytes.
-Words BarcodeBytes(const std::string& text)
-{
-    Words words;
-    for (char c : text)
-        words.push_back(CCnvChar::MapBarcodeByte(static_cast<uint8_t>(c)));
-    return words;
-}
-
-// The words one code unit is written as, through its narrow bytes.
-Words BarcodeUnit(wchar_t ch)
-{
-    uint8_t bytes[4] = {};
-    const int count = CCnvChar::CharToNarrow(ch, bytes, sizeof bytes);
-    Words words;
-    for (int i = 0; i < count; ++i)
-        words.push_back(CCnvChar::MapBarcodeByte(bytes[i]));
-    return words;
-}
-
 struct Record {
     Words words;  // everything written
     uint32_t options = 0;
@@ -378,61 +355,15 @@ TEST_F(BarcodeRecords, TheHookWritesTheRecord)
 
 // Through the exported conversion, in a build of each resolution group.
 namespace {
-class BarcodeExport : public ConverterTest {
+class BarcodeExport : public LabelExport {
 protected:
-    explicit BarcodeExport(const std::wstring& code = L"5787") : ConverterTest(code), codeText(code) {}
+    explicit BarcodeExport(const std::wstring& code = L"5787") : LabelExport(code) {}
 
-    void SetUp() override
-    {
-        driverTable = PrinterDriverDirectory() + L"\\3\\ZVt" + codeText + L"a.bin";
-        CreateDirectoryW(PrinterDriverDirectory().c_str(), nullptr);
-        CreateDirectoryW((PrinterDriverDirectory() + L"\\3").c_str(), nullptr);
-        const Bytes row = MediaRecord({7, 2000, 0, 0, 0});
-        WriteBytes(driverTable, Concat({AsBytes("EEEE"), {0x1B, 0x69, 0x55, 0x77, 1}, row}));
-        ASSERT_EQ(library.InitializeW(nullptr), 1);
-        library.QueryInfo(6, '0', 0);
-    }
-    void TearDown() override { DeleteFileW(driverTable.c_str()); }
-
-    // Converts a template of this build with the given [Barcode1] keys (unit = resolution).
+    // Converts a template of this build with the given [Barcode1] keys.
     int32_t Convert(const std::string& barcodeKeys, int32_t barcodes = 1)
     {
-        const std::string dpi = codeText == L"5787" ? "300" : "203";
-        const std::string text = "[Template]\r\nPrinterID=" + Narrow(codeText) + "\r\nUnit=" + dpi +
-                                 "\r\nPaperID=7\r\nSize=" + size + "\r\nBarcodeNum=" + std::to_string(barcodes) +
-                                 "\r\n[Barcode1]\r\n" + barcodeKeys;
-        input = folder / L"label.tlq";
-        output = folder / L"label.wx3";
-        WriteText(input, text);
-        DeleteFileW(output.c_str());
-        return library.CnvTlqToWx3W(input.c_str(), output.c_str());
+        return ConvertTemplate("BarcodeNum=" + std::to_string(barcodes) + "\r\n[Barcode1]\r\n" + barcodeKeys);
     }
-    // The text buffer section of the output.
-    Words TextBuffer()
-    {
-        const Bytes file = ReadBytes(output);
-        EXPECT_GT(file.size(), 148u);
-        if (file.size() <= 148)
-            return {};
-        return WordsOf(Slice(file, 148, Le32(file, 128)));
-    }
-    // The transfer file is whole: header, body and the template at its end.
-    void ExpectCompleteFile()
-    {
-        const Bytes file = ReadBytes(output);
-        ASSERT_GT(file.size(), 128u);
-        EXPECT_EQ(Le16(file, 6), 0x100);
-        EXPECT_EQ(Le32(file, 16), file.size() - 128);
-        const Bytes source = ReadBytes(input);
-        const bool padded = file.back() == 0 && source.back() != 0;
-        EXPECT_EQ(Slice(file, file.size() - source.size() - (padded ? 1 : 0), source.size()), source);
-    }
-
-    std::string size = "1200,1200";
-    std::wstring codeText;
-    std::wstring driverTable;
-    std::wstring input;
-    std::wstring output;
 };
 
 class BarcodeExport203 : public BarcodeExport {
@@ -443,12 +374,8 @@ protected:
 // The barcode record at the end of a text buffer with one barcode.
 Words LastRecord(const Words& textBuffer)
 {
-    for (size_t at = 0; at < textBuffer.size(); ++at)
-        if (textBuffer[at] == 0xF709)
-            return Words(textBuffer.begin() + static_cast<ptrdiff_t>(at), textBuffer.end());
-    return {};
+    return RecordFrom(textBuffer, 0xF709);
 }
-
 }  // namespace
 
 TEST_F(BarcodeExport, RecordInACompleteConversionByteByByte)

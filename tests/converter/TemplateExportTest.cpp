@@ -216,13 +216,7 @@ TEST_F(TemplateExport, ObjectsThatFailStillCompleteTheFile)
         EXPECT_EQ(Convert(WithPrinter("5787", std::string("Unit=300\r\nPaperID=7\r\n") + c.keys)), 0);
         EXPECT_EQ(library.TcGetLastError(), c.code);
         // The transfer file is complete all the same: header, body and trailer.
-        const Bytes file = ReadBytes(output);
-        ASSERT_GT(file.size(), 128u);
-        EXPECT_EQ(Le16(file, 6), 0x100);
-        EXPECT_EQ(Le32(file, 16), file.size() - 128);
-        const Bytes source = ReadBytes(input);
-        const bool padded = file.back() == 0 && source.back() != 0;
-        EXPECT_EQ(Slice(file, file.size() - source.size() - (padded ? 1 : 0), source.size()), source);
+        ExpectCompleteTemplateFile(output, input);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CnvChar.h"
 #include "CnvTlqHooks.h"
 #include "FontInfo.h"
 #include "Globals.h"
@@ -95,6 +96,31 @@ inline Words JoinWords(std::initializer_list<Words> parts)
     for (const Words& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// The marker words that open a barcode's numbering field (mode 0 printer code of "1") and the
+// one that closes it.
+inline const Words kFieldStart = {0xF760, 0x06F1, 0x1000, 0xF762, 0x1431, 0xF763};
+constexpr uint16_t kFieldEnd = 0xF761;
+
+// Barcode words of narrow text, as the printer takes its bytes.
+inline Words BarcodeBytes(const std::string& text)
+{
+    Words words;
+    for (char c : text)
+        words.push_back(CCnvChar::MapBarcodeByte(static_cast<uint8_t>(c)));
+    return words;
+}
+
+// The words one code unit is written as, through its narrow bytes.
+inline Words BarcodeUnit(wchar_t ch)
+{
+    uint8_t bytes[4] = {};
+    const int count = CCnvChar::CharToNarrow(ch, bytes, sizeof bytes);
+    Words words;
+    for (int i = 0; i < count; ++i)
+        words.push_back(CCnvChar::MapBarcodeByte(bytes[i]));
+    return words;
 }
 
 // Equal bytes, or where they first differ.

@@ -8,8 +8,6 @@
 #include "CnvTlqText.h"
 
 namespace {
-const Words kFieldStart = {0xF760, 0x06F1, 0x1000, 0xF762, 0x1431, 0xF763};
-constexpr uint16_t kFieldEnd = 0xF761;
 constexpr uint16_t kBlank = 0x1420;
 
 class TextRecords : public TemplateTest {
