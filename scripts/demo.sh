@@ -40,6 +40,10 @@ run "$bin/transferapp.exe" "$(win "$bin/KRGH5787.dll")" \
 echo
 echo "== Template transfer file header: kind 0x100 at byte 6, title and database name at 32 and 48"
 od -A d -t x1 -v "$out/price.wx3" | head -n 4
+echo
+echo "== Its QR code record (16-bit words): start f730, length, size, model, parameters, the data"
+echo "   with its numbering field's marker words, a closing backslash word, end f731"
+od -A n -t x2 -w2 -v "$out/price.wx3" | awk '$1 == "f730" { on = 1 } on { printf "%s ", $1 } on && $1 == "f731" { print ""; exit }'
 
 echo
 echo "== The same through a 203-dpi build's narrow exports, and a failure it reports"
