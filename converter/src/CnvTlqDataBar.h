@@ -14,8 +14,6 @@ class CWx3File;
 using ByteWords = uint16_t[2];
 
 struct DataBarSymbol {
-    static constexpr int kBlockBytes = 30;
-
     uint16_t moduleWidth;
     uint16_t aspect;
     uint16_t aspectFlag;
