@@ -4,6 +4,7 @@
 #include "ImportHook.h"
 #include "PaperTable.h"
 #include "PaperToolFixtures.h"
+#include "SpoolerPrinters.h"
 #include "TestFiles.h"
 #include "ZkvFormat.h"
 #include "ZkvSource.h"
@@ -40,19 +41,6 @@ bool WaitFor(const std::function<bool()>& done, Clock::duration limit = kWait)
     }
 }
 
-std::wstring DriverDirectory()
-{
-    wchar_t directory[MAX_PATH] = {};
-    DWORD needed = 0;
-    GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(directory), sizeof directory, &needed);
-    return directory;
-}
-
-std::wstring DriverFolder()
-{
-    return DriverDirectory() + L"\\3";
-}
-
 // The driver name the limits file knows the model by: its section that is not a limits section.
 std::wstring ModelDriverName()
 {
@@ -66,75 +54,6 @@ std::wstring ModelDriverName()
     }
     return {};
 }
-
-// A printer driver of the model and printers using it, in the spooler for the test's length.
-class SpoolerPrinters {
-public:
-    explicit SpoolerPrinters(const std::wstring& driverName) : m_driverName(driverName)
-    {
-        // A copy of the system's generic driver: the spooler asks the driver of a new printer for
-        // its device settings, and a file that is no driver at all crashes it.
-        m_driverFile = DriverDirectory() + L"\\zendral_e2e_dummy.drv";
-        m_ok = CopyFileW((DriverFolder() + L"\\wineps.drv").c_str(), m_driverFile.c_str(), FALSE);
-        DRIVER_INFO_3W info{};
-        info.cVersion = 3;
-        info.pName = m_driverName.data();
-        info.pDriverPath = m_driverFile.data();
-        info.pDataFile = m_driverFile.data();
-        info.pConfigFile = m_driverFile.data();
-        m_ok = m_ok && AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&info));
-    }
-    ~SpoolerPrinters()
-    {
-        for (const std::wstring& name : m_printers) {
-            HANDLE printer = nullptr;
-            PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-            if (OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, &defaults)) {
-                if (!DeletePrinter(printer))
-                    ADD_FAILURE() << "printer left: error " << GetLastError();
-                ClosePrinter(printer);
-            } else {
-                ADD_FAILURE() << "printer not opened: error " << GetLastError();
-            }
-        }
-        DeletePrinterDriverW(nullptr, nullptr, m_driverName.data());
-        DeleteFileW(m_driverFile.c_str());
-        DeleteFileW((DriverFolder() + L"\\zendral_e2e_dummy.drv").c_str());
-    }
-    bool Ok() const { return m_ok; }
-    bool Add(const std::wstring& name)
-    {
-        std::wstring printerName = name;
-        std::wstring port = L"FILE:";
-        std::wstring processor = L"winprint";
-        std::wstring datatype = L"RAW";
-        PRINTER_INFO_2W info{};
-        info.pPrinterName = printerName.data();
-        info.pPortName = port.data();
-        info.pDriverName = m_driverName.data();
-        info.pPrintProcessor = processor.data();
-        info.pDatatype = datatype.data();
-        info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-        // Saves the spooler asking the driver for default settings.
-        DEVMODEW devMode{};
-        lstrcpynW(devMode.dmDeviceName, name.c_str(), CCHDEVICENAME);
-        devMode.dmSpecVersion = DM_SPECVERSION;
-        devMode.dmSize = sizeof devMode;
-        info.pDevMode = &devMode;
-        HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-        if (!printer)
-            return false;
-        ClosePrinter(printer);
-        m_printers.push_back(name);
-        return true;
-    }
-
-private:
-    std::wstring m_driverName;
-    std::wstring m_driverFile;
-    std::vector<std::wstring> m_printers;
-    bool m_ok = false;
-};
 
 // The tool started as a process; a process still running when the test ends is killed.
 class ToolProcess {
