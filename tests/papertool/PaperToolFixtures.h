@@ -1,12 +1,20 @@
-// Papers and a model for the paper tool's tests that build sources and drive the main dialog.
+// Papers, a model and fixtures for the paper tool's tests that build sources and drive its dialogs.
 #pragma once
 
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "DialogDriver.h"
 #include "ModelRecord.h"
 #include "PaperRecord.h"
+#include "TestFiles.h"
+#include "classlib/WinApp.h"
+#include "classlib/Wnd.h"
+#include "resource.h"
 
 namespace papertool_test {
 using Names = std::vector<std::wstring>;
@@ -87,5 +95,72 @@ inline Names NamesOf(const std::vector<PaperRecord>& papers)
     for (const PaperRecord& p : papers)
         names.push_back(p.szPaperName_mm);
     return names;
+}
+}  // namespace papertool_test
+
+// A model for the new and edit dialog's tests: 300 dots per inch, a head of 640 dots, widths from
+// 5 to 104 mm (0.20 to 4.09 in), lengths from 5 mm (0.20 in), margins up to 10 mm.
+namespace papertool_test {
+inline ModelRecord EditingModel(const std::wstring& driverName = L"Editing test driver")
+{
+    ModelRecord model = TestModel(driverName);
+    model.nResolution = 300;
+    model.nPinAll = 640;
+    model.nMaxEnergyRank = 5;
+    model.nAbsSensitivityLimit = 3;
+    model.nMinWidth_mm_100 = 500;
+    model.nMaxWidth_mm_100 = 10400;
+    model.nMaxAreaWidth_mm_100 = 10400;
+    model.nMinWidth_inch_100 = 20;
+    model.nMaxWidth_inch_100 = 409;
+    model.nMaxAreaWidth_inch_100 = 409;
+    model.nMaxFeedWU_mm_100 = 1000;
+    model.nMaxFeedWD_mm_100 = 1000;
+    model.nMinLength_mm_100 = 500;
+    model.nMinLength_inch_100 = 20;
+    model.Section().nMinPaperLength = 100;
+    model.Section().nMaxPaperLength = 30000;
+    model.Section().nMaxMargin = 50;
+    return model;
+}
+}  // namespace papertool_test
+
+namespace papertool_test {
+// A test whose dialogs take their resources from the tool's resource library beside the program,
+// as the tool's application does; the app's own resources come back before the library goes.
+class ToolResourcesTest : public ::testing::Test {
+protected:
+    explicit ToolResourcesTest(const wchar_t* appName) : m_app(appName) {}
+    void SetUp() override
+    {
+        m_library = LoadLibraryW((ProgramFolder() + L"\\krw77hct.dll").c_str());
+        ASSERT_NE(m_library, nullptr);
+        m_app.SetResourceHandle(m_library);
+    }
+    void TearDown() override
+    {
+        m_app.SetResourceHandle(m_app.GetInstanceHandle());
+        if (m_library)
+            FreeLibrary(m_library);
+    }
+    std::wstring Str(UINT id) const { return LoadResourceString(id, m_library); }
+
+    CWinApp m_app;
+    HMODULE m_library = nullptr;
+};
+}  // namespace papertool_test
+
+namespace papertool_test {
+// Types the values of a 50 x 30 mm label that the new and edit dialog accepts.
+inline void EnterValidLabel(DialogDriver& d)
+{
+    const struct {
+        int id;
+        const wchar_t* text;
+    } texts[] = {{IDC_WIDTH, L"50.0"},        {IDC_LENGTH, L"30.0"},      {IDC_GAP, L"3.0"},
+                 {IDC_LEFT_MARGIN, L"1.5"},   {IDC_RIGHT_MARGIN, L"1.5"}, {IDC_TOP_MARGIN, L"1.5"},
+                 {IDC_BOTTOM_MARGIN, L"1.5"}, {IDC_LENGTH_A, L"5.0"},     {IDC_LENGTH_B, L"0.0"}};
+    for (const auto& t : texts)
+        d.SetText(t.id, t.text);
 }
 }  // namespace papertool_test

@@ -5,6 +5,7 @@
 
 #include "DialogDriver.h"
 #include "ImportHook.h"
+#include "PaperToolFixtures.h"
 #include "PopupButton.h"
 #include "TestFiles.h"
 #include "classlib/Dialog.h"
@@ -14,6 +15,7 @@
 #include <uxtheme.h>
 
 namespace {
+using namespace papertool_test;
 struct CommandSeen {
     UINT id;
     UINT code;
@@ -59,20 +61,9 @@ private:
     UINT m_defaultCmd;
 };
 
-class PopupButtonTest : public ::testing::Test {
+class PopupButtonTest : public ToolResourcesTest {
 protected:
-    void SetUp() override
-    {
-        m_library = LoadLibraryW((ProgramFolder() + L"\\krw77hct.dll").c_str());
-        ASSERT_NE(m_library, nullptr);
-        m_app.SetResourceHandle(m_library);
-    }
-    void TearDown() override
-    {
-        m_app.SetResourceHandle(m_app.GetInstanceHandle());
-        if (m_library)
-            FreeLibrary(m_library);
-    }
+    PopupButtonTest() : ToolResourcesTest(L"Popup button test") {}
     static int Width(HWND hwnd)
     {
         RECT r{};
@@ -92,9 +83,6 @@ protected:
             ids.push_back(item.id);
         return ids;
     }
-
-    CWinApp m_app{L"Popup button test"};
-    HMODULE m_library = nullptr;
 };
 
 const UINT kClicked = BN_CLICKED;
