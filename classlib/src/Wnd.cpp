@@ -172,6 +172,16 @@ std::wstring CWnd::GetWindowText() const
     return text;
 }
 
+void CWnd::MoveToParentClientOrigin()
+{
+    HWND parent = GetParent();
+    if (!parent)
+        return;
+    POINT corner{0, 0};
+    ::ClientToScreen(parent, &corner);
+    SetWindowPos(nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::wstring CWnd::GetDlgItemText(int id) const
 {
     HWND item = GetDlgItem(id);

@@ -28,12 +28,8 @@ LRESULT CAboutDlg::OnShowWindow(WPARAM show, LPARAM status)
     const LRESULT result = Default();
     if (show && !m_bPlaced) {
         m_bPlaced = TRUE;
-        if (HWND owner = GetParent()) {
-            POINT corner{0, 0};
-            ClientToScreen(owner, &corner);
-            SetWindowPos(nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            Invalidate();
-        }
+        MoveToParentClientOrigin();
+        Invalidate();
     }
     (void)status;
     return result;

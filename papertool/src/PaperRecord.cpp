@@ -59,6 +59,14 @@ int32_t GetSeventhCommaField(const std::wstring& text)
     return value;
 }
 
+std::wstring FormatIntList(const int16_t* values, int32_t count)
+{
+    std::wstring text;
+    for (int32_t i = 0; i < count; ++i)
+        text += (i ? L"," : L"") + std::to_wstring(values[i]);
+    return text;
+}
+
 int32_t ParseIntList(const std::wstring& text, int16_t* values, int32_t count)
 {
     int32_t stored = 0;

@@ -87,3 +87,5 @@ int32_t SplitCommaFields(const std::wstring& text, int16_t& first, int16_t& seco
 int32_t GetSeventhCommaField(const std::wstring& text);
 // Each non-empty comma-separated field's decimal value, in order, into at most `count` values.
 int32_t ParseIntList(const std::wstring& text, int16_t* values, int32_t count);
+// The values as decimal numbers separated by commas ("%d,%d,...").
+std::wstring FormatIntList(const int16_t* values, int32_t count);

@@ -1,16 +1,24 @@
 #include "ZendralDlg.h"
 
 #include "AboutDlg.h"
+#include "NewAndEditDlg.h"
 #include "OptionDlg.h"
+#include "RegPaperDlg.h"
 #include "ValueHelpers.h"
 #include "ZendralApp.h"
 #include "ZkvBuilder.h"
+#include "classlib/File.h"
 #include "classlib/MessageBox.h"
 #include "resource.h"
 
+#include <commdlg.h>
+#include <shlobj.h>
 #include <winspool.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 constexpr wchar_t kDriverKey[] = L"SOFTWARE\\Qorvane Industries, Ltd.\\Lumetta\\Driver\\3.0\\";
@@ -20,15 +28,108 @@ constexpr int16_t kLastUserPaperSize = 612;
 constexpr int16_t kTypeLabels = 0x4b;
 constexpr int16_t kTypeMarks = 0x4c;
 
-// Commands whose dialogs the tool does not have yet: they stay disabled.
-constexpr int kUnavailableCommands[] = {IDC_NEW, IDC_EDIT, IDC_EXPORT, IDC_IMPORT, IDC_SEND_PAPER, IDC_OPTION_POPUP};
+// The saved table: the printer enters its command mode, takes the paper table announced by a
+// 20-byte header, and leaves the command mode again.
+constexpr uint8_t kEnterCommandMode[] = {0x1B, 0x69, 0x61, 0x01};
+constexpr uint8_t kLeaveCommandMode[] = {0x1B, 0x69, 0x61, 0xFF};
+constexpr uint8_t kTableCommand[] = {0x1B, 0x69, 0x55, 0x4F, 0x10};
+constexpr size_t kTableHeaderSize = 20;
 
-bool Available(int id)
+bool FileExists(const std::wstring& path)
 {
-    return std::find(std::begin(kUnavailableCommands), std::end(kUnavailableCommands), id) ==
-           std::end(kUnavailableCommands);
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A filter text of the resource library ("text|pattern|...||") in the form the file dialogs
+// take: the same parts separated and ended by null characters.
+std::wstring FileDialogFilter(UINT id)
+{
+    std::wstring filter = LoadToolString(id);
+    std::replace(filter.begin(), filter.end(), L'|', L'\0');
+    filter.push_back(L'\0');
+    return filter;
+}
+
+// The file dialog with the tool's filter and title strings; `path` holds the default name and
+// then the choice. False when the user cancels.
+bool ChooseFile(HWND owner, bool save, UINT filterId, UINT titleId, DWORD flags, const wchar_t* extension,
+                wchar_t (&path)[MAX_PATH])
+{
+    const std::wstring filter = FileDialogFilter(filterId);
+    const std::wstring title = LoadToolString(titleId);
+    OPENFILENAMEW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = owner;
+    choice.lpstrFilter = filter.c_str();
+    choice.lpstrFile = path;
+    choice.nMaxFile = MAX_PATH;
+    choice.lpstrTitle = title.c_str();
+    choice.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | flags;
+    choice.lpstrDefExt = extension;
+    return (save ? GetSaveFileNameW(&choice) : GetOpenFileNameW(&choice)) != FALSE;
+}
+
+// Writes the table file at `tablePath` into `targetPath` behind the header and before the
+// trailer. False when the table cannot be read or the target cannot be created or written.
+bool WriteFramedTable(const std::wstring& tablePath, const std::wstring& targetPath, uint8_t seriesCode,
+                      uint8_t modelCode)
+{
+    CFile input;
+    if (!input.Open(tablePath, CFile::modeRead | CFile::shareDenyWrite))
+        return false;
+    try {
+        const uint64_t length = input.GetLength();
+        if (length > UINT32_MAX - kTableHeaderSize - sizeof kLeaveCommandMode)
+            return false;
+        const auto n = static_cast<uint32_t>(length);
+        std::vector<uint8_t> buffer(kTableHeaderSize + n, 0);
+        std::memcpy(buffer.data(), kEnterCommandMode, sizeof kEnterCommandMode);
+        std::memcpy(buffer.data() + 4, kTableCommand, sizeof kTableCommand);
+        buffer[9] = seriesCode;
+        buffer[10] = modelCode;
+        for (int i = 0; i < 4; ++i)
+            buffer[12 + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
+        if (input.Read(buffer.data() + kTableHeaderSize, n) != n)
+            return false;
+
+        CFile output;
+        if (!output.Open(targetPath, CFile::modeCreate | CFile::modeWrite))
+            return false;
+        output.Write(buffer.data(), static_cast<UINT>(buffer.size()));
+        output.Write(kLeaveCommandMode, sizeof kLeaveCommandMode);
+        output.Close();
+        input.Close();
+        return true;
+    } catch (const CFileException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 }  // namespace
+
+int GetFileBaseName(const wchar_t* path, wchar_t* buffer, size_t bufferBytes)
+{
+    std::wstring name = path ? std::wstring(path, wcsnlen(path, MAX_PATH)) : std::wstring();
+    if (const size_t separator = name.find_last_of(L"\\/:"); separator != std::wstring::npos)
+        name.erase(0, separator + 1);
+    if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos)
+        name.erase(dot);
+    const size_t capacity = bufferBytes / sizeof(wchar_t);
+    if (buffer && capacity > 0) {
+        const size_t count = std::min(name.size(), capacity - 1);
+        std::wmemcpy(buffer, name.data(), count);
+        buffer[count] = 0;
+    }
+    return 1;
+}
+
+int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED)
+        ::SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
 
 std::wstring PrinterDriverFolder()
 {
@@ -55,8 +156,13 @@ const MessageMap* CZendralDlg::GetMessageMap() const
                                     MapMessage(WM_PAINT, &CZendralDlg::OnPaint),
                                     MapMessage(WM_QUERYDRAGICON, &CZendralDlg::OnQueryDragIcon),
                                     MapCommand(IDC_PAPER_LIST, LBN_SELCHANGE, &CZendralDlg::OnLbnSelchangePaperList),
+                                    MapCommand(IDC_NEW, BN_CLICKED, &CZendralDlg::OnBnClickedNew),
+                                    MapCommand(IDC_EDIT, BN_CLICKED, &CZendralDlg::OnBnClickedEdit),
                                     MapCommand(IDC_DELETE, BN_CLICKED, &CZendralDlg::OnBnClickedDelete),
+                                    MapCommand(IDC_EXPORT, BN_CLICKED, &CZendralDlg::OnBnClickedExport),
+                                    MapCommand(IDC_IMPORT, BN_CLICKED, &CZendralDlg::OnBnClickedImport),
                                     MapCommand(IDC_UNIT_OPTION, BN_CLICKED, &CZendralDlg::OnBnClickedOption),
+                                    MapCommand(IDC_SEND_PAPER, BN_CLICKED, &CZendralDlg::OnBnClickedSendPaper),
                                 }};
     return &map;
 }
@@ -84,9 +190,6 @@ BOOL CZendralDlg::OnInitDialog()
     m_bPaperLimit = FALSE;
     m_chDecimal = UserDecimalSeparator();
     GetEditContext().chDecimal = m_chDecimal;
-
-    for (int id : kUnavailableCommands)
-        ::EnableWindow(GetDlgItem(id), FALSE);
 
     std::wstring folder;
     GetModuleDirectory(folder);
@@ -199,7 +302,7 @@ void CZendralDlg::UpdateCommandStates()
     const bool selected = row >= 0 && row < static_cast<int>(m_listRowToPaper.size());
     const int32_t paper = selected ? m_listRowToPaper[static_cast<size_t>(row)] : -1;
     const bool editable = selected && !m_papers[static_cast<size_t>(paper)].bProtected;
-    auto enable = [this](int id, bool on) { ::EnableWindow(GetDlgItem(id), on && Available(id)); };
+    auto enable = [this](int id, bool on) { ::EnableWindow(GetDlgItem(id), on); };
     enable(IDC_EDIT, editable);
     enable(IDC_DELETE, editable && IsPaperDeletable(paper));
     enable(IDC_NEW, selected && !m_bPaperLimit);
@@ -257,6 +360,68 @@ void CZendralDlg::InitNewPaperDefaults()
             return;
         }
     }
+}
+
+void CZendralDlg::OnBnClickedNew()
+{
+    // The buttons are disabled while the list is empty; a command sent anyway does nothing.
+    int32_t paper = 0;
+    if (!SelectedPaper(paper))
+        return;
+    InitNewPaperDefaults();
+    RunNewAndEditDialog(false);
+}
+
+void CZendralDlg::OnBnClickedEdit()
+{
+    int32_t paper = 0;
+    if (!SelectedPaper(paper) || m_papers[static_cast<size_t>(paper)].bProtected)
+        return;
+    RunNewAndEditDialog(true);
+}
+
+void CZendralDlg::RunNewAndEditDialog(bool editing)
+{
+    const int32_t paper = m_listRowToPaper[static_cast<size_t>(m_nSelRow)];
+    // The dialog edits m_workPaper in place and installs the paper files itself.
+    CNewAndEditDlg dialog(m_workPaper, m_model.bCalibration);
+    dialog.SetEditingExisting(editing);
+    dialog.SetUnit(m_nUnit);
+    dialog.SetDecimalSeparator(m_chDecimal);
+    dialog.SetPaperList(m_papers, m_nPaperCount);
+    dialog.SetModelOmitCode(m_strModelOmitCode);
+    dialog.SetModelRecord(m_versionInfo, m_model);
+    dialog.SetModelSection(m_szModelSection);
+    dialog.SetPaperIndex(paper);
+    dialog.SetPrinterName(m_strPrinterName);
+    dialog.SetFolderPath(m_szDriverFolder);
+    dialog.SetAddEnabled(editing ? FALSE : TRUE);
+    dialog.SetPaperLimitReached(m_bPaperLimit);
+    const INT_PTR result = dialog.DoModal();
+
+    if (result == IDOK) {
+        AddWorkPaper();
+        return;
+    }
+    if (editing && result == CNewAndEditDlg::kOverwritten) {
+        m_bChanged = TRUE;
+        m_papers[static_cast<size_t>(paper)] = m_workPaper;
+        RefillPaperList();
+    }
+    // Also after a cancel: the selection handler takes the work paper back from the list.
+    UpdateListExtent();
+    SelectPaper(m_nSelRow);
+}
+
+void CZendralDlg::AddWorkPaper()
+{
+    m_bChanged = TRUE;
+    m_papers.push_back(m_workPaper);
+    RefillPaperList();
+    if (m_nListedCount >= kMaxListedPapers)
+        m_bPaperLimit = TRUE;
+    UpdateListExtent();
+    SelectPaper(m_nListedCount - 1);
 }
 
 void CZendralDlg::OnBnClickedDelete()
@@ -348,4 +513,153 @@ LRESULT CZendralDlg::OnPaint(WPARAM, LPARAM)
 LRESULT CZendralDlg::OnQueryDragIcon(WPARAM, LPARAM)
 {
     return reinterpret_cast<LRESULT>(m_hIcon);
+}
+
+BOOL CZendralDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == ID_OPTION_SEND_PAPER)
+        OnBnClickedSendPaper();
+    else if (wParam == ID_OPTION_SAVE_TABLE)
+        SaveTableToFile();
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+bool CZendralDlg::SelectedPaper(int32_t& index) const
+{
+    if (m_nSelRow < 0 || m_nSelRow >= static_cast<int32_t>(m_listRowToPaper.size()))
+        return false;
+    index = m_listRowToPaper[static_cast<size_t>(m_nSelRow)];
+    return true;
+}
+
+void CZendralDlg::LeaveDriverFolder() const
+{
+    wchar_t current[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    if (length == 0 || length >= MAX_PATH || lstrcmpiW(current, m_szDriverFolder.c_str()) != 0)
+        return;
+    wchar_t documents[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(m_hWnd, documents, CSIDL_PERSONAL, FALSE))
+        SetCurrentDirectoryW(documents);
+}
+
+void CZendralDlg::OnBnClickedExport()
+{
+    wchar_t displayName[MAX_PATH] = {};
+    const std::wstring title = LoadToolString(IDS_EXPORT_FOLDER_TITLE);
+    BROWSEINFOW browse{};
+    browse.hwndOwner = m_hWnd;
+    browse.pszDisplayName = displayName;
+    browse.lpszTitle = title.c_str();
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    browse.lpfn = &BrowseFolderCallback;
+    // The display name is still empty here, so the browser opens at its default.
+    browse.lParam = reinterpret_cast<LPARAM>(displayName);
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+    if (!chosen)
+        return;
+    wchar_t folder[MAX_PATH] = {};
+    const bool isFolder = SHGetPathFromIDListW(chosen, folder) != FALSE;
+    CoTaskMemFree(chosen);
+    if (!isFolder)
+        return;
+
+    ZkvBuilder builder(m_model, m_papers, m_versionInfo, m_szModelSection);
+    const std::wstring targets[] = {builder.TargetSource(folder, true), builder.TargetCompiled(folder, true),
+                                    builder.TargetTable(folder, true)};
+    if (std::any_of(std::begin(targets), std::end(targets), FileExists) &&
+        AfxMessageBox(LoadToolString(IDS_CONFIRM_EXPORT_OVERWRITE), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (builder.ExportFiles(m_hWnd, static_cast<int16_t>(m_nPaperCount), folder))
+        AfxMessageBox(LoadToolString(IDS_EXPORTED), MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(LoadToolString(IDS_EXPORT_FAILED), MB_OK | MB_ICONERROR);
+}
+
+DWORD CZendralDlg::CheckImportFile(const std::wstring& path) const
+{
+    const std::wstring expected = m_strModelOmitCode + L"ed.zkv";
+    wchar_t outputName[MAX_PATH] = {};
+    const DWORD read =
+        GetPrivateProfileStringW(L"Version", L"OutputFileName", L"\x01", outputName, MAX_PATH, path.c_str());
+    if (read == 0 || outputName[0] == L'\x01')
+        return 0;
+    if (lstrcmpiW(outputName, expected.c_str()) != 0)
+        return 0;
+    wchar_t firstPaper[MAX_PATH] = {};
+    return GetPrivateProfileSectionW(L"Paper00", firstPaper, MAX_PATH, path.c_str());
+}
+
+void CZendralDlg::OnBnClickedImport()
+{
+    LeaveDriverFolder();
+    wchar_t path[MAX_PATH] = {};
+    if (!ChooseFile(m_hWnd, false, IDS_IMPORT_FILTER, IDS_IMPORT_TITLE, OFN_CREATEPROMPT, L"txt", path))
+        return;
+    const std::wstring source = path;
+
+    if (!CheckImportFile(source)) {
+        AfxMessageBox(LoadToolString(IDS_IMPORT_REJECTED), MB_OK | MB_ICONERROR);
+        return;
+    }
+    ZkvBuilder builder(m_model, m_papers, m_versionInfo, m_szModelSection);
+    if (!builder.ImportSource(m_hWnd, source, m_szDriverFolder)) {
+        AfxMessageBox(LoadToolString(IDS_IMPORT_FAILED), MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Without a reload the list keeps the old papers until the tool starts again.
+    if (AfxMessageBox(LoadToolString(IDS_CONFIRM_RELOAD), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+
+    m_listPaper.ResetContent();
+    if (CheckFileExists(m_hWnd, source))
+        return;  // reported; the dialog ends with 10
+    ReadZkvHeader(source, m_versionInfo, m_szModelSection, m_model);
+    m_nPaperCount = 0;
+    m_nListedCount = 0;
+    LoadPaperList(source);
+    AfxMessageBox(LoadToolString(IDS_IMPORTED) + L"\n\n" + LoadToolString(IDS_RESTART_NOTICE),
+                  MB_OK | MB_ICONINFORMATION);
+    UpdateListExtent();
+    SelectPaper(0);
+}
+
+void CZendralDlg::OnBnClickedSendPaper()
+{
+    int32_t paper = 0;
+    if (!SelectedPaper(paper))
+        return;
+    ZkvBuilder builder(m_model, m_papers, m_versionInfo, m_szModelSection);
+    const std::wstring table = builder.BuildOnePaper(m_hWnd, static_cast<size_t>(paper));
+    CRegPaperDlg send;
+    send.SetTablePath(table);
+    send.SetPrinterName(m_strPrinterName);
+    send.SetPaperName(m_listPaper.GetText(m_nSelRow));
+    send.DoModal();
+    DeleteFileW(table.c_str());
+}
+
+void CZendralDlg::SaveTableToFile()
+{
+    int32_t paper = 0;
+    if (!SelectedPaper(paper))
+        return;
+    LeaveDriverFolder();
+    wchar_t modulePath[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
+    wchar_t path[MAX_PATH] = {};
+    GetFileBaseName(modulePath, path, sizeof path);
+    if (!ChooseFile(m_hWnd, true, IDS_SAVE_TABLE_FILTER, IDS_SAVE_TABLE_TITLE, OFN_OVERWRITEPROMPT, L"bin", path))
+        return;
+
+    ZkvBuilder builder(m_model, m_papers, m_versionInfo, m_szModelSection);
+    const std::wstring table = builder.BuildOnePaper(m_hWnd, static_cast<size_t>(paper));
+    // After a failure the temporary table stays where it is.
+    if (!WriteFramedTable(table, path, static_cast<uint8_t>(m_model.GetSeriesCodeValue() & 0xFF),
+                          static_cast<uint8_t>(m_model.GetModelCodeValue() & 0xFF))) {
+        AfxMessageBox(LoadToolString(IDS_TABLE_NOT_SAVED), MB_OK | MB_ICONERROR);
+        return;
+    }
+    DeleteFileW(table.c_str());
+    AfxMessageBox(LoadToolString(IDS_TABLE_SAVED), MB_OK | MB_ICONINFORMATION);
 }

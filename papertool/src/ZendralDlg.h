@@ -30,6 +30,15 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // The option button's send and save commands, then the usual handling.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // Nonzero when `path` is an exchange source of this model: its OutputFileName is the model's
+    // "ed" name (letter case aside) and it holds a [Paper00] section.
+    DWORD CheckImportFile(const std::wstring& path) const;
+    // Writes the selected paper's table, framed by the printer's command mode, into a file the
+    // user chooses.
+    void SaveTableToFile();
 
     bool ReadEnableDeleteStandardPaper() const;
     bool IsPaperDeletable(int32_t paper) const;
@@ -59,8 +68,13 @@ protected:
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnQueryDragIcon(WPARAM, LPARAM);
     void OnLbnSelchangePaperList();
+    void OnBnClickedNew();
+    void OnBnClickedEdit();
     void OnBnClickedDelete();
+    void OnBnClickedExport();
+    void OnBnClickedImport();
     void OnBnClickedOption();
+    void OnBnClickedSendPaper();
 
 private:
     void LoadPaperList(const std::wstring& path);
@@ -68,6 +82,14 @@ private:
     void UpdateListExtent();
     void SelectPaper(int32_t row);
     void UpdateCommandStates();
+    // The paper index of the selected row; false when the list shows no paper.
+    bool SelectedPaper(int32_t& index) const;
+    // Runs the new and edit dialog on the work paper and takes over what it saved.
+    void RunNewAndEditDialog(bool editing);
+    void AddWorkPaper();
+    // File dialogs should not open in the printer driver folder: from there the current directory
+    // becomes the user's Documents folder.
+    void LeaveDriverFolder() const;
     std::wstring PaperName(const PaperRecord& paper) const;
     std::wstring SizeText(int16_t tenthsOfMm, const std::wstring& unitLabel) const;
 
@@ -100,3 +122,10 @@ private:
 
 // The printer driver folder: the spooler's driver directory followed by "\3".
 std::wstring PrinterDriverFolder();
+
+// The file name of `path` without its folder and its last extension, in `buffer` of
+// `bufferBytes` bytes (cut to fit). Always 1.
+int GetFileBaseName(const wchar_t* path, wchar_t* buffer, size_t bufferBytes);
+
+// The folder browser's callback: once it is initialised, it selects the path given as `data`.
+int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM parameter, LPARAM data);

@@ -21,22 +21,19 @@ using namespace papertool_test;
 
 constexpr wchar_t kDriverKey[] = L"SOFTWARE\\Qorvane Industries, Ltd.\\Lumetta\\Driver\\3.0\\";
 
-class ZendralDlgTest : public ::testing::Test {
+class ZendralDlgTest : public ToolResourcesTest {
 protected:
+    ZendralDlgTest() : ToolResourcesTest(L"Zendral test") {}
     void SetUp() override
     {
-        m_library = LoadLibraryW((ProgramFolder() + L"\\krw77hct.dll").c_str());
-        ASSERT_NE(m_library, nullptr);
-        m_app.SetResourceHandle(m_library);
+        ASSERT_NO_FATAL_FAILURE(ToolResourcesTest::SetUp());
         m_driverName = L"Zendral test driver " + std::to_wstring(GetCurrentProcessId());
     }
     void TearDown() override
     {
         SetEnvironmentVariableW(L"KRW77HPC_FAIL", nullptr);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, (kDriverKey + m_driverName).c_str());
-        m_app.SetResourceHandle(m_app.GetInstanceHandle());
-        if (m_library)
-            FreeLibrary(m_library);
+        ToolResourcesTest::TearDown();
     }
     std::wstring Source() const { return m_folder / (std::wstring(kOmit) + L"ad.txt"); }
     void Install(const std::vector<PaperRecord>& papers)
@@ -65,15 +62,7 @@ protected:
         dialog.SetPrinterName(L"Test printer");
         dialog.SetDriverFolder(m_folder.Path());
     }
-    std::wstring Str(UINT id) const
-    {
-        const wchar_t* text = nullptr;
-        const int length = LoadStringW(m_library, id, reinterpret_cast<LPWSTR>(&text), 0);
-        return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-    }
 
-    CWinApp m_app{L"Zendral test"};
-    HMODULE m_library = nullptr;
     TempFolder m_folder;
     std::wstring m_driverName;
     ModelRecord m_model;
@@ -131,12 +120,13 @@ TEST_F(ZendralDlgTest, SelectionShowsTheDetailsAndEnablesTheCommands)
         int row;
         const wchar_t *width, *length, *energy;
         bool deletable;
+        bool editable;
     } cases[] = {
-        {0, 0, L"100.0 mm", L"29.0 mm", L"3", true},
-        {1, 0, L"3.94in", L"1.14in", L"3", true},
-        {0, 1, L"62.0 mm", L"-- mm", L"0", false},  // standard paper without the switch
-        {1, 1, L"2.44in", L"--in", L"0", false},
-        {0, 2, L"100.0 mm", L"29.0 mm", L"1", false},  // protected
+        {0, 0, L"100.0 mm", L"29.0 mm", L"3", true, true},
+        {1, 0, L"3.94in", L"1.14in", L"3", true, true},
+        {0, 1, L"62.0 mm", L"-- mm", L"0", false, true},  // standard paper without the switch
+        {1, 1, L"2.44in", L"--in", L"0", false, true},
+        {0, 2, L"100.0 mm", L"29.0 mm", L"1", false, false},  // protected
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit * 10 + c.row);
@@ -149,10 +139,9 @@ TEST_F(ZendralDlgTest, SelectionShowsTheDetailsAndEnablesTheCommands)
             EXPECT_EQ(d.Text(IDC_SHOW_LENGTH), c.length);
             EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), c.energy);
             EXPECT_EQ(d.Enabled(IDC_DELETE), c.deletable);
-            // Their dialogs are not part of the tool yet.
-            for (int id : {IDC_NEW, IDC_EDIT, IDC_EXPORT, IDC_IMPORT, IDC_SEND_PAPER, IDC_OPTION_POPUP})
-                EXPECT_FALSE(d.Enabled(id)) << id;
-            EXPECT_TRUE(d.Enabled(IDC_UNIT_OPTION));
+            EXPECT_EQ(d.Enabled(IDC_EDIT), c.editable);
+            for (int id : {IDC_NEW, IDC_EXPORT, IDC_IMPORT, IDC_UNIT_OPTION, IDC_SEND_PAPER, IDC_OPTION_POPUP})
+                EXPECT_TRUE(d.Enabled(id)) << id;
             d.End(IDCANCEL);
         });
         dialog.DoModal();

@@ -108,6 +108,9 @@ public:
         return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
     }
     HWND SetFocus() { return ::SetFocus(m_hWnd); }
+    // Moves the window, keeping its size, so that its top-left corner lies on the top-left corner
+    // of its parent's (or owner's) client area; nothing without one.
+    void MoveToParentClientOrigin();
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
