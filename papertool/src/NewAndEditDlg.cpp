@@ -86,7 +86,7 @@ void SetTextIfChanged(HWND window, const std::wstring& text)
 }  // namespace
 
 CNewAndEditDlg::CNewAndEditDlg(PaperRecord& paper, BOOL useMeasureTemplate, HWND parent)
-    : CDialog(useMeasureTemplate ? IDD_NEW_AND_EDIT_MEASURE : IDD_NEW_AND_EDIT, parent), m_paper(paper)
+    : CDialog(useMeasureTemplate == 1 ? IDD_NEW_AND_EDIT_MEASURE : IDD_NEW_AND_EDIT, parent), m_paper(paper)
 {
 }
 

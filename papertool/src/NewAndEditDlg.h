@@ -52,7 +52,7 @@ public:
     static constexpr int32_t kMediaLabel = 0x4b;
     static constexpr int32_t kMediaMarked = 0x4c;
 
-    // Template 150 when useMeasureTemplate is nonzero (the model's bCalibration), 129 otherwise.
+    // Template 150 when useMeasureTemplate is 1 (the model's bCalibration), 129 otherwise.
     CNewAndEditDlg(PaperRecord& paper, BOOL useMeasureTemplate, HWND parent = nullptr);
     ~CNewAndEditDlg() override;
 

@@ -776,6 +776,7 @@ TEST_F(NewAndEditDlgTest, MeasurementButtonNeedsBothModelFlags)
         {1, 1, IDD_NEW_AND_EDIT_MEASURE, true, true},
         {1, 0, IDD_NEW_AND_EDIT_MEASURE, true, false},
         {0, 0, IDD_NEW_AND_EDIT, false, false},
+        {2, 0, IDD_NEW_AND_EDIT, false, false},  // only a flag of 1 chooses the measuring template
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.calibration * 10 + c.widthSensor);

@@ -22,6 +22,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -889,5 +890,69 @@ TEST_F(PaperFileCommandsTest, EditTakesOverWhatTheDialogSaved)
             EXPECT_EQ(ReadBytes(Source()), installed);
         }
         EXPECT_TRUE(recorder.Boxes().empty());
+    }
+}
+
+TEST_F(PaperFileCommandsTest, NewStopsAtTheHundredthListedPaper)
+{
+    // Writing a hundred papers through the profile functions takes long: one paper is written
+    // that way and its section repeated with other names and numbers.
+    auto installNumbered = [this](int count) {
+        Install({Paper(L"@NAME@", user, 777)});
+        const Bytes bytes = ReadBytes(Source());
+        ASSERT_GE(bytes.size(), 2u);
+        ASSERT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xFE);
+        std::wstring text((bytes.size() - 2) / 2, L'\0');
+        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+        const size_t start = text.find(L"[Paper00]");
+        ASSERT_NE(start, std::wstring::npos);
+        const std::wstring section = text.substr(start);
+        text.erase(start);
+        auto replaceAll = [](std::wstring value, const std::wstring& from, const std::wstring& to) {
+            for (size_t at = value.find(from); at != std::wstring::npos; at = value.find(from, at + to.size()))
+                value.replace(at, from.size(), to);
+            return value;
+        };
+        for (int i = 0; i < count; ++i) {
+            wchar_t name[16];
+            swprintf(name, 16, L"Paper%02d", i);
+            const std::wstring number = std::to_wstring(513 + i);
+            text += replaceAll(replaceAll(replaceAll(section, L"Paper00", name), L"@NAME@", L"P" + number),
+                               L"=777", L"=" + number);
+        }
+        Bytes out = {0xFF, 0xFE};
+        out.resize(2 + text.size() * 2);
+        std::memcpy(out.data() + 2, text.data(), text.size() * 2);
+        WriteBytes(Source(), out);
+    };
+
+    const struct {
+        int papers;
+        bool limit;
+    } cases[] = {{99, false}, {100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.papers);
+        ASSERT_NO_FATAL_FAILURE(installNumbered(c.papers));
+        MessageBoxRecorder recorder;
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        driver.Then([&](DialogDriver& d) {
+            EXPECT_EQ(d.ListItems(IDC_PAPER_LIST).size(), static_cast<size_t>(c.papers));
+            d.SelectList(IDC_PAPER_LIST, 5);
+            EXPECT_EQ(d.Enabled(IDC_NEW), !c.limit);
+            EXPECT_TRUE(d.Enabled(IDC_EDIT));
+            d.End(IDCANCEL);
+        });
+        dialog.DoModal();
+        EXPECT_TRUE(recorder.Boxes().empty());
+        EXPECT_EQ(dialog.PaperLimit(), c.limit);
+        ASSERT_EQ(dialog.PaperCount(), c.papers);
+        EXPECT_EQ(dialog.Papers()[5].nPaperSize, 518);
+        // A new paper takes the lowest free number; with 513 to 612 all in use it keeps the
+        // selected paper's.
+        dialog.InitNewPaperDefaults();
+        EXPECT_EQ(dialog.WorkPaper().nPaperSize, c.papers == 100 ? 518 : 612);
+        EXPECT_EQ(std::wstring(dialog.WorkPaper().szPaperName_mm), Str(IDS_NEW_PAPER_NAME));
     }
 }

@@ -5,6 +5,7 @@
 #include "MessageBoxRecorder.h"
 #include "PaperToolFixtures.h"
 #include "TestFiles.h"
+#include "ValueHelpers.h"
 #include "ZkvSource.h"
 #include "classlib/WinApp.h"
 #include "resource.h"
@@ -398,5 +399,42 @@ TEST_F(ZendralDlgTest, NewPaperStartsAsACopyOfTheSelectedOne)
         EXPECT_EQ(std::wstring(dialog.WorkPaper().szPaperName_inch), Str(IDS_NEW_PAPER_NAME));
         EXPECT_EQ(dialog.WorkPaper().nPaperSize, expected);
         EXPECT_EQ(dialog.WorkPaper().byEnergyRank, papers[0].byEnergyRank);
+    }
+}
+
+TEST_F(ZendralDlgTest, SizesUseTheUsersDecimalSeparator)
+{
+    // The user's separator and the tool's copy of it are given back however the test ends.
+    struct DecimalComma {
+        wchar_t saved[8] = {};
+        EditContext context = GetEditContext();
+        DecimalComma() { GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8); }
+        ~DecimalComma()
+        {
+            SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+            GetEditContext() = context;
+        }
+    } comma;
+    ASSERT_NE(comma.saved[0], L'\0');
+    ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
+    Install(kMixed);
+    const struct {
+        int32_t unit;
+        const wchar_t *width, *length;
+    } cases[] = {
+        {0, L"100,0 mm", L"29,0 mm"},
+        {1, L"3,94in", L"1,14in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog, c.unit);
+        driver.Then([&](DialogDriver& d) {
+            EXPECT_EQ(d.Text(IDC_SHOW_WIDTH), c.width);
+            EXPECT_EQ(d.Text(IDC_SHOW_LENGTH), c.length);
+            d.End(IDCANCEL);
+        });
+        dialog.DoModal();
     }
 }
