@@ -11,16 +11,6 @@
 #include "Wx3File.h"
 
 namespace {
-void Put(CWx3File& file, uint16_t word)
-{
-    file.Write16(&word);
-}
-
-void Put32(CWx3File& file, uint32_t value)
-{
-    file.Write32(&value);
-}
-
 int32_t ReadInt(CTlqFile& tlq, int32_t n, const wchar_t* key)
 {
     tlq.Set2DBarcodeNumber(n + 1);
@@ -60,7 +50,7 @@ int WriteDataText(CWx3File& file, const DataText& data, bool escapeCommas = fals
 // protocol's fixed words plus the data words actually written.
 class LengthWord {
 public:
-    explicit LengthWord(CWx3File& file) : m_file(file), m_at(file.GetPosition()) { Put(file, 0); }
+    explicit LengthWord(CWx3File& file) : m_file(file), m_at(file.GetPosition()) { file.WriteWord(0); }
     // For a length word already written at at.
     LengthWord(CWx3File& file, uint64_t at) : m_file(file), m_at(at) {}
 
@@ -68,7 +58,7 @@ public:
     {
         const uint64_t end = m_file.GetPosition();
         m_file.SeekTo(m_at);
-        Put(m_file, static_cast<uint16_t>(fixedWords + dataWords));
+        m_file.WriteWord(static_cast<uint16_t>(fixedWords + dataWords));
         m_file.SeekTo(end);
     }
 
@@ -147,7 +137,7 @@ void CCnvTlq2dBc::Convert(CTlqFile& tlq, CWx3File& file, int32_t n)
         ObjectFailedFlag = 1;
         return;
     }
-    Put(file, GetStartCode(protocol));
+    file.WriteWord(GetStartCode(protocol));
     switch (protocol) {
     case 10: WriteSymbol10(tlq, file, n); break;
     case 11: WriteSymbol11(tlq, file, n); break;
@@ -157,32 +147,32 @@ void CCnvTlq2dBc::Convert(CTlqFile& tlq, CWx3File& file, int32_t n)
     case 17: WriteSymbol17(tlq, file, n); break;
     default: break;
     }
-    Put(file, GetEndCode(protocol));
+    file.WriteWord(GetEndCode(protocol));
 }
 
 void CCnvTlq2dBc::WriteSymbol10(CTlqFile& tlq, CWx3File& file, int32_t n)
 {
     LengthWord length(file);
-    Put(file, ReadSize10(tlq, n));
-    Put(file, ReadModel(tlq, n));
-    Put(file, 0);
-    Put(file, 0);
-    Put32(file, ReadEcc10(tlq, n));
-    Put(file, ReadColumn(tlq, n));
-    Put(file, ReadRow(tlq, n));
-    Put32(file, 50);
+    file.WriteWord(ReadSize10(tlq, n));
+    file.WriteWord(ReadModel(tlq, n));
+    file.WriteWord(0);
+    file.WriteWord(0);
+    file.WriteLong(ReadEcc10(tlq, n));
+    file.WriteWord(ReadColumn(tlq, n));
+    file.WriteWord(ReadRow(tlq, n));
+    file.WriteLong(50);
     length.Finish(10, WriteDataText(file, ExpandedData(*this, tlq, n)));
 }
 
 void CCnvTlq2dBc::WriteSymbol11(CTlqFile& tlq, CWx3File& file, int32_t n)
 {
     LengthWord length(file);
-    Put(file, ReadSize(tlq, n));
-    Put(file, ReadModel(tlq, n));
+    file.WriteWord(ReadSize(tlq, n));
+    file.WriteWord(ReadModel(tlq, n));
     for (int i = 0; i < 4; ++i)
-        Put(file, 0);
-    Put(file, ReadEcc11(tlq, n));
-    Put(file, 0);
+        file.WriteWord(0);
+    file.WriteWord(ReadEcc11(tlq, n));
+    file.WriteWord(0);
     const int dataWords = WriteDataText(file, ExpandedData(*this, tlq, n));
     CCnvChar::WriteBarcodeChar(file, L'\\');  // the fixed words count this one
     length.Finish(9, dataWords);
@@ -191,19 +181,19 @@ void CCnvTlq2dBc::WriteSymbol11(CTlqFile& tlq, CWx3File& file, int32_t n)
 void CCnvTlq2dBc::WriteSymbol12(CTlqFile& tlq, CWx3File& file, int32_t n)
 {
     LengthWord length(file);
-    Put(file, ReadSize(tlq, n));
-    Put(file, ReadModel(tlq, n));
+    file.WriteWord(ReadSize(tlq, n));
+    file.WriteWord(ReadModel(tlq, n));
     for (int i = 0; i < 7; ++i)
-        Put(file, 0);
+        file.WriteWord(0);
     length.Finish(9, WriteDataText(file, ExpandedData(*this, tlq, n)));
 }
 
 void CCnvTlq2dBc::WriteSymbol15(CTlqFile& tlq, CWx3File& file, int32_t n)
 {
     LengthWord length(file);
-    Put(file, ReadModel(tlq, n));
-    Put(file, 0);
-    Put(file, 0x005C);
+    file.WriteWord(ReadModel(tlq, n));
+    file.WriteWord(0);
+    file.WriteWord(0x005C);
     length.Finish(3, WriteDataText(file, ExpandedData(*this, tlq, n), true));
 }
 
@@ -223,18 +213,18 @@ void CCnvTlq2dBc::WriteSymbol16(CTlqFile& tlq, CWx3File& file, int32_t n)
 void CCnvTlq2dBc::WriteSymbol17(CTlqFile& tlq, CWx3File& file, int32_t n)
 {
     LengthWord length(file);
-    Put(file, ReadSize(tlq, n));
+    file.WriteWord(ReadSize(tlq, n));
     const uint16_t model = ReadModel(tlq, n);
-    Put(file, model);
-    Put(file, ReadEcc17(tlq, n));
-    Put(file, SymbolSizeCode17(ReadSymbolSize(tlq, n), model));
+    file.WriteWord(model);
+    file.WriteWord(ReadEcc17(tlq, n));
+    file.WriteWord(SymbolSizeCode17(ReadSymbolSize(tlq, n), model));
     uint16_t joint[2] = {};
     JointWords17(ReadJointNum(tlq, n), joint);
-    Put(file, joint[0]);
-    Put(file, joint[1]);
+    file.WriteWord(joint[0]);
+    file.WriteWord(joint[1]);
     // The message identifier is written as it stands: no numbering fields.
     const int messageWords = CCnvTlqBc::WriteDataWords(file, ReadMessageID(tlq, n), {}, {});
-    Put(file, 0);
+    file.WriteWord(0);
     length.Finish(7, messageWords + WriteDataText(file, ExpandedData(*this, tlq, n)));
 }
 

@@ -32,11 +32,6 @@ constexpr EscapePair kEscapes[39] = {
     {0x5C61, 0x0086}, {0x5C62, 0x0081}, {0x5C63, 0x0080}, {0x5C64, 0x0084},
 };
 
-void Put(CWx3File& file, uint16_t word)
-{
-    file.Write16(&word);
-}
-
 int32_t ReadInt(CTlqFile& tlq, int32_t n, const wchar_t* key)
 {
     tlq.SetBarcodeNumber(n + 1);
@@ -162,7 +157,7 @@ int CCnvTlqBc::WriteDataChar(CWx3File& file, uint16_t key)
         return pair.key == key;
     });
     if (found != std::end(kEscapes)) {
-        Put(file, found->code);
+        file.WriteWord(found->code);
         return 1;
     }
     return CCnvChar::WriteBarcodeChar(file, static_cast<wchar_t>(key));
@@ -185,7 +180,7 @@ int CCnvTlqBc::WriteDataWords(CWx3File& file, const std::wstring& text, const Fi
     };
     int words = 0;
     const auto put = [&file, &words](uint16_t word) {
-        Put(file, word);
+        file.WriteWord(word);
         ++words;
     };
     const auto putStart = [&put] {
@@ -247,12 +242,12 @@ void CCnvTlqBc::Convert(CTlqFile& tlq, CWx3File& file, int32_t n)
         ObjectFailedFlag = 1;
         return;
     }
-    Put(file, kRecordStart);
+    file.WriteWord(kRecordStart);
     uint32_t options = BuildOptions(tlq, n, protocol);
     const uint64_t optionsAt = file.GetPosition();
     file.Write32(&options);
-    Put(file, ComputeBarHeight(tlq, n));
-    Put(file, kDataStart);
+    file.WriteWord(ComputeBarHeight(tlq, n));
+    file.WriteWord(kDataStart);
 
     const uint64_t dataAt = file.GetPosition();
     WriteData(tlq, file, n);
@@ -268,7 +263,7 @@ void CCnvTlqBc::Convert(CTlqFile& tlq, CWx3File& file, int32_t n)
     file.Seek(static_cast<int64_t>(optionsAt), CFile::begin);
     file.Write32(&options);
     file.Seek(static_cast<int64_t>(dataEnd), CFile::begin);
-    Put(file, kRecordEnd);
+    file.WriteWord(kRecordEnd);
 }
 
 void CCnvTlqBc::SkipRect(CTlqFile& tlq, int32_t n)

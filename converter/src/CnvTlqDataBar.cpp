@@ -15,15 +15,10 @@ int32_t ReadCurrent(CTlqFile& tlq, const wchar_t* key)
     return CTlqFile::ReadObjectInt(k2DBarcodeSection, tlq.Get2DBarcodeNumber(), key);
 }
 
-void Put(CWx3File& file, uint16_t word)
-{
-    file.Write16(&word);
-}
-
 void PutBytes(CWx3File& file, const ByteWords& words)
 {
-    Put(file, words[0]);
-    Put(file, words[1]);
+    file.WriteWord(words[0]);
+    file.WriteWord(words[1]);
 }
 
 wchar_t Lower(wchar_t ch)
@@ -167,16 +162,16 @@ void DataBarSymbol::GetRowHeight2(ByteWords& words) const
 
 void DataBarSymbol::Write(CWx3File& file, uint16_t length) const
 {
-    Put(file, length);
-    Put(file, moduleWidth);
-    Put(file, widthTimesAspect);
+    file.WriteWord(length);
+    file.WriteWord(moduleWidth);
+    file.WriteWord(widthTimesAspect);
     PutBytes(file, rowHeight1);
     PutBytes(file, rowHeight2);
-    Put(file, aspectFlag);
-    Put(file, modelCode);
-    Put(file, expandedColumns);
-    Put(file, 0);
-    Put(file, stacked);
-    Put(file, 0);
+    file.WriteWord(aspectFlag);
+    file.WriteWord(modelCode);
+    file.WriteWord(expandedColumns);
+    file.WriteWord(0);
+    file.WriteWord(stacked);
+    file.WriteWord(0);
     PutBytes(file, height);
 }

@@ -16,11 +16,6 @@ std::array<uint8_t, CCnvTlqFmt::kTableSize> g_Order{};
 
 constexpr size_t kNameLimit = 19;  // a name is judged by its first 19 characters
 
-void PutWord(CWx3File& file, uint16_t word)
-{
-    file.Write16(&word);
-}
-
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
@@ -106,12 +101,12 @@ CCnvTlqFmt::CCnvTlqFmt(CTlqFile& tlq, CWx3File& file)
     if (file.GetRecordCount() < records)
         records = file.GetRecordCount();
 
-    PutWord(file, static_cast<uint16_t>(paperId));
-    PutWord(file, labelLength);
-    PutWord(file, 0);
-    PutWord(file, static_cast<uint16_t>(records));
-    PutWord(file, 0);
-    PutWord(file, static_cast<uint16_t>(ReadBottomToTop()));
+    file.WriteWord(static_cast<uint16_t>(paperId));
+    file.WriteWord(labelLength);
+    file.WriteWord(0);
+    file.WriteWord(static_cast<uint16_t>(records));
+    file.WriteWord(0);
+    file.WriteWord(static_cast<uint16_t>(ReadBottomToTop()));
 
     CCnvTlqSplFmt::ClearImageOffsets();
     BuildOrder(tlq);

@@ -18,11 +18,6 @@
 namespace {
 std::array<uint32_t, CCnvTlqFmt::kTableSize> g_ImageOffsets{};
 
-void PutWord(CWx3File& file, uint16_t word)
-{
-    file.Write16(&word);
-}
-
 // The object's kind and number, with the reader's current number of the kind set.
 TlqObjectRef Select(CTlqFile& tlq, int32_t n)
 {
@@ -131,7 +126,7 @@ void CCnvTlqSplFmt::WriteObjectName(CTlqFile& tlq, CWx3File& file, int32_t n)
     uint16_t words[kNameWords];
     NameWords(ReadObjectName(tlq, n), words);
     for (uint16_t word : words)
-        PutWord(file, word);
+        file.WriteWord(word);
 }
 
 uint16_t CCnvTlqSplFmt::FindFieldColumn(CTlqFile& tlq, int32_t n, CTlqDatabaseColumns& database)

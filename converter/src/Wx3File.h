@@ -23,6 +23,9 @@ public:
     void Write8(const void* value);
     void Write16(const void* value);
     void Write32(const void* value);
+    // The same for values at hand.
+    void WriteWord(uint16_t word) { Write16(&word); }
+    void WriteLong(uint32_t value) { Write32(&value); }
     void WriteDword(const void* value);
     void Write3Words(const uint16_t* words);
     void Write6Words(const uint16_t* words);
