@@ -21,24 +21,6 @@ protected:
 
 const TestPaper kPaper{7, 560, 40, 36, 48, 0x5A};
 
-Bytes LeBytes(uint64_t value, int count)
-{
-    Bytes bytes;
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    return bytes;
-}
-
-Bytes FromWords(const Words& words)
-{
-    Bytes bytes;
-    for (uint16_t word : words) {
-        bytes.push_back(static_cast<uint8_t>(word));
-        bytes.push_back(static_cast<uint8_t>(word >> 8));
-    }
-    return bytes;
-}
-
 const std::string kOneText = TemplateHead(
     "Unit=300\r\nPaperID=7\r\nSize=1200,600\r\nBottomToTop=0\r\nTextNum=1\r\nTitle=AB\r\n"
     "[Text1]\r\nRect=100,700,500,800\r\nFont=Kestrila,0,0,0,0,0,30,0\r\nText=Hi\r\nObjectName=Name1\r\n"
@@ -76,7 +58,7 @@ TEST_F(TemplateBody, OneTextFromPlaceholderToTime)
     header[4] = 0x30;
     const Bytes expected = Concat(std::initializer_list<Bytes>{
         header, LeBytes(30, 4), LeBytes(84, 4), LeBytes(0, 4), LeBytes(4, 4), LeBytes(GetACP(), 2), LeBytes(0, 2),
-        FromWords(textBuffer), FromWords(format), FromWords(dataText), PaperRowBytes(kPaper),
+        BytesOfWords(textBuffer), BytesOfWords(format), BytesOfWords(dataText), PaperRowBytes(kPaper),
         LeBytes(local.dwLowDateTime, 4), LeBytes(local.dwHighDateTime, 4)});
     EXPECT_TRUE(SameBytes(body, expected));
     EXPECT_EQ(LastErrorCode, 0);
@@ -172,7 +154,7 @@ TEST_F(TemplateBody, TrailerNamesAndTheTemplateItself)
     file->Write("x", 1);
     ASSERT_TRUE(CCnvTlqTrailer::Write(*file, source, view->GetViewPath()));
     const Bytes expected = Concat(std::initializer_list<Bytes>{
-        AsBytes("x"), LeBytes(5, 2), FromWords(Ascii("label")), LeBytes(4, 2), FromWords(Ascii("shop")),
+        AsBytes("x"), LeBytes(5, 2), BytesOfWords(Ascii("label")), LeBytes(4, 2), BytesOfWords(Ascii("shop")),
         LeBytes(text.size(), 4), Bytes(12, 0), AsBytes(text)});
     Bytes padded = expected;
     if (padded.size() % 2)

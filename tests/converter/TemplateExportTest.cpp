@@ -9,24 +9,6 @@
 namespace {
 using Words = std::vector<uint16_t>;
 
-Bytes Le(uint64_t value, int count)
-{
-    Bytes bytes;
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    return bytes;
-}
-
-Bytes FromWords(const Words& words)
-{
-    Bytes bytes;
-    for (uint16_t word : words) {
-        bytes.push_back(static_cast<uint8_t>(word));
-        bytes.push_back(static_cast<uint8_t>(word >> 8));
-    }
-    return bytes;
-}
-
 Words Ascii(const std::string& text, size_t width = 0)
 {
     Words words;
@@ -148,13 +130,13 @@ TEST_F(TemplateExport, CompleteTransferFileByteByByte)
                                {100 - 36, 100, 1200 - 800, 400},
                                Ascii("Name1", 20),
                                {1, 0x0500, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}});
-    const Bytes body = Concat({Le(30, 4), Le(84, 4), Le(0, 4), Le(4, 4), Le(GetACP(), 2), Le(0, 2),
-                               FromWords(textBuffer), FromWords(format), FromWords({0x41, 0x42}),
-                               Slice(PaperRecord(kPaper), 1, 126), Le(local.dwLowDateTime, 4),
-                               Le(local.dwHighDateTime, 4)});
+    const Bytes body = Concat({LeBytes(30, 4), LeBytes(84, 4), LeBytes(0, 4), LeBytes(4, 4), LeBytes(GetACP(), 2), LeBytes(0, 2),
+                               BytesOfWords(textBuffer), BytesOfWords(format), BytesOfWords({0x41, 0x42}),
+                               Slice(PaperRecord(kPaper), 1, 126), LeBytes(local.dwLowDateTime, 4),
+                               LeBytes(local.dwHighDateTime, 4)});
     const Bytes source = ReadBytes(input);
-    Bytes trailer = Concat({Le(5, 2), FromWords(Ascii("label")), Le(5, 2), FromWords(Ascii("items")),
-                            Le(source.size(), 4), Bytes(12, 0), source});
+    Bytes trailer = Concat({LeBytes(5, 2), BytesOfWords(Ascii("label")), LeBytes(5, 2), BytesOfWords(Ascii("items")),
+                            LeBytes(source.size(), 4), Bytes(12, 0), source});
     if ((128 + body.size() + trailer.size()) % 2)
         trailer.push_back(0);
     const Bytes wholeBody = Concat({body, trailer});
@@ -169,8 +151,8 @@ TEST_F(TemplateExport, CompleteTransferFileByteByByte)
     header[3] = 0x57;
     header[4] = 0x30;
     header[7] = 0x01;  // kind 0x100
-    const Bytes sumAndLength = Concat({Le(sum, 2), Le(wholeBody.size(), 4), Le(written.dwLowDateTime, 4),
-                                       Le(written.dwHighDateTime, 4)});
+    const Bytes sumAndLength = Concat({LeBytes(sum, 2), LeBytes(wholeBody.size(), 4), LeBytes(written.dwLowDateTime, 4),
+                                       LeBytes(written.dwHighDateTime, 4)});
     std::copy(sumAndLength.begin(), sumAndLength.end(), header.begin() + 14);
     for (size_t i = 0; i < 5; ++i) {
         header[32 + i] = static_cast<uint8_t>("label"[i]);

@@ -121,6 +121,24 @@ uint32_t Le32(const Bytes& bytes, size_t offset)
     return Le16(bytes, offset) | static_cast<uint32_t>(Le16(bytes, offset + 2)) << 16;
 }
 
+Bytes LeBytes(uint64_t value, int count)
+{
+    Bytes bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return bytes;
+}
+
+Bytes BytesOfWords(const std::vector<uint16_t>& words)
+{
+    Bytes bytes;
+    for (uint16_t word : words) {
+        bytes.push_back(static_cast<uint8_t>(word));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    return bytes;
+}
+
 Bytes Slice(const Bytes& bytes, size_t offset, size_t count)
 {
     if (offset > bytes.size())

@@ -35,6 +35,10 @@ FILETIME LastWriteTime(const std::wstring& path);
 
 uint16_t Le16(const Bytes& bytes, size_t offset);
 uint32_t Le32(const Bytes& bytes, size_t offset);
+// The low `count` bytes of value, low byte first.
+Bytes LeBytes(uint64_t value, int count);
+// 16-bit words as their little-endian bytes.
+Bytes BytesOfWords(const std::vector<uint16_t>& words);
 Bytes Slice(const Bytes& bytes, size_t offset, size_t count);
 Bytes Concat(std::initializer_list<Bytes> parts);
 Bytes AsBytes(const std::string& text);
