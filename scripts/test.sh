@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds both flavours and runs every test: the i686 build's host-side checks, then the x86_64
-# build's tests under Wine on a virtual display.
+# Builds both flavours and runs every test of each under Wine on a virtual display: the x86_64
+# build natively, the shipped i686 build under qemu's user-mode emulation.
+# usage: test.sh [CTEST ARGS...]   (for example -R papertool)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/setup.sh || exit 1
 
 jobs=$(nproc)
-status=0
-for preset in win32 win64; do
+for preset in win64 win32; do
   cmake --preset $preset >/dev/null || exit 1
   cmake --build --preset $preset -j "$jobs" || exit 1
 done
 
-ctest --preset win32 || status=1
-
-prefix="$top/build/win64/wineprefix"
-xvfb-run -a ctest --preset win64 -j "$jobs" || status=1
-scripts/wine-stop.sh "$prefix"
+trap 'for p in win64 win32; do scripts/wine-stop.sh "$top/build/$p/wineprefix"; done' EXIT
+status=0
+for preset in win64 win32; do
+  started=$(date +%s)
+  xvfb-run -a ctest --preset $preset -j "$jobs" "$@" || status=1
+  scripts/wine-stop.sh "$top/build/$preset/wineprefix"
+  echo "== $preset tests: $(($(date +%s) - started)) s"
+done
 exit $status

@@ -279,22 +279,6 @@ Bytes Unpack(const Bytes& data, size_t offset, int32_t rowBytes, int32_t rowCoun
     return out;
 }
 
-double MillisecondsSince(const LARGE_INTEGER& start)
-{
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
 class PictureTest : public testing::Test {
 protected:
     void SetUp() override { LastErrorCode = 0; }
@@ -1012,18 +996,14 @@ TEST_F(PictureTest, ImageObjectRasterPatchesItsPositionAndClamps)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(PictureTest, LargestPicturesConvertQuickly)
+TEST_F(PictureTest, LargestPicturesConvert)
 {
     const Art art = RandomArt(2560, 2560, 1);
     const OwnedImage picture = MakeImage(art, 1);
     const std::wstring path = folder / L"big.wx3";
 
-    LARGE_INTEGER start = Now();
     Bytes rotated(static_cast<size_t>(CDib::BytesPerRow(2560)) * 2560);
     CDib::RotateBits(2560, 2560, picture.bits.data(), rotated.data());
-    const double rotate = MillisecondsSince(start);
-
-    start = Now();
     {
         CWx3File file(path, CFile::modeCreate | CFile::modeReadWrite);
         file.WriteHeader();
@@ -1031,23 +1011,12 @@ TEST_F(PictureTest, LargestPicturesConvertQuickly)
         EXPECT_EQ(CCnvBmp().ConvertImageObject(turned, 2560, 1280, file, 0), 1);
         file.Close();
     }
-    const double image = MillisecondsSince(start);
+    EXPECT_GT(FileSize(path), 128u);
 
     // A 24-bit file of 2560 x 2560 pixels: 19.7 MB read and converted to one bit.
     WriteBytes(folder / L"big.bmp", Direct(art, 24, RgbOf).Build());
-    start = Now();
     CDib dib;
     ASSERT_EQ(dib.Load(folder / L"big.bmp"), 1);
-    const double load = MillisecondsSince(start);
-    start = Now();
     ConvertFile(dib);
-    const double body = MillisecondsSince(start);
-    EXPECT_EQ(Render(dib.Loaded())[7], art[7]);
-
-    std::printf("2560 x 2560: rotate %.1f ms, image object of 1280 dots %.1f ms, 24-bit load %.1f ms, "
-                "picture body %.1f ms\n", rotate, image, load, body);
-    EXPECT_LT(rotate, 500.0);
-    EXPECT_LT(image, 500.0);
-    EXPECT_LT(load, 500.0);
-    EXPECT_LT(body, 500.0);
+    EXPECT_TRUE(Render(dib.Loaded()) == art);
 }

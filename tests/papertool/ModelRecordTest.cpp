@@ -163,7 +163,8 @@ TEST_F(ModelRecordTest, ProgramFolderLimitsFile)
 
 TEST_F(ModelRecordTest, ShippedLimitsFile)
 {
-    const std::wstring shipped = ToolProgramFolder() + L"\\..\\..\\..\\papertool";
+    const std::string folder = LABELSUITE_PAPERTOOL_SOURCE;
+    const std::wstring shipped = L"Z:" + std::wstring(folder.begin(), folder.end());
     ModelRecord model;
     model.Load(kDriver, shipped, L"krw77h");
     ASSERT_EQ(model.GetModelOmitCode(), L"KRW589GM");
