@@ -45,10 +45,10 @@ codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 if [ $need_qemu -eq 1 ] && ! grep -rqs -- "$codename-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
   # The archive that serves the release itself, from a one-line or a deb822 source.
   archive=$(awk -v s="$codename" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { if ($(i + 1) == s) print $i; break } }' \
-    /etc/apt/sources.list 2>/dev/null | head -n 1)
+    /etc/apt/sources.list 2>/dev/null | head -n 1 || true)
   if [ -z "$archive" ]; then
     archive=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v s="$codename" '
-      /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) print uri } /^$/ { uri = "" }' | head -n 1)
+      /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) print uri } /^$/ { uri = "" }' | head -n 1 || true)
   fi
   if [ -z "$archive" ]; then
     echo "setup: no apt source serves $codename; add $codename-backports by hand" >&2
