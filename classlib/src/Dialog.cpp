@@ -31,6 +31,10 @@ void InitControlClasses()
     static const bool done = [] {
         INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES | ICC_INTERNET_CLASSES | ICC_PROGRESS_CLASS |
                                                          ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
+        // Link controls exist only from common controls 6 on; asked for apart so that an older
+        // library still registers the rest.
+        INITCOMMONCONTROLSEX links{sizeof links, ICC_LINK_CLASS};
+        InitCommonControlsEx(&links);
         return InitCommonControlsEx(&classes) != FALSE;
     }();
     (void)done;

@@ -110,6 +110,7 @@ bool CWnd::DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
             case MessageEntry::windowMessage: hit = entry.message == message; break;
             case MessageEntry::command: hit = message == WM_COMMAND && entry.id == id && entry.code == code; break;
             case MessageEntry::notify: hit = message == WM_NOTIFY && entry.id == id && entry.code == code; break;
+            case MessageEntry::ctlColor: hit = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; break;
             }
             if (hit) {
                 *result = entry.call(*this, wParam, lParam);
@@ -170,6 +171,22 @@ std::wstring CWnd::GetWindowText() const
     int got = ::GetWindowTextW(m_hWnd, text.data(), length + 1);
     text.resize(static_cast<size_t>(got > 0 ? got : 0));
     return text;
+}
+
+bool CWnd::ModifyStyleBits(int index, LONG_PTR remove, LONG_PTR add)
+{
+    const LONG_PTR old = ::GetWindowLongPtrW(m_hWnd, index);
+    const LONG_PTR style = (old & ~remove) | add;
+    if (style == old)
+        return false;
+    ::SetWindowLongPtrW(m_hWnd, index, style);
+    return true;
+}
+
+UINT CurrentCtlColor(const CWnd& wnd)
+{
+    // WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC follow the order of CTLCOLOR_MSGBOX to CTLCOLOR_STATIC.
+    return wnd.m_current.message - WM_CTLCOLORMSGBOX;
 }
 
 void CWnd::MoveToParentClientOrigin()

@@ -11,9 +11,9 @@
 
 class CWnd;
 
-// One line of a message map. Built with MapMessage, MapCommand and MapNotify below.
+// One line of a message map. Built with MapMessage, MapCommand, MapNotify and MapCtlColor below.
 struct MessageEntry {
-    enum Kind { windowMessage, command, notify };
+    enum Kind { windowMessage, command, notify, ctlColor };
     Kind kind;
     UINT message;  // the window message (kind message)
     UINT id;       // control or command id (kinds command and notify)
@@ -53,6 +53,20 @@ MessageEntry MapNotify(UINT id, UINT code, void (T::*fn)(NMHDR*, LRESULT*))
                 LRESULT result = 0;
                 (static_cast<T&>(w).*fn)(reinterpret_cast<NMHDR*>(lp), &result);
                 return result;
+            }};
+}
+
+// The CTLCOLOR_ value of the WM_CTLCOLOR* message the window is handling now.
+UINT CurrentCtlColor(const CWnd& wnd);
+
+// Handler for every WM_CTLCOLOR* message: HBRUSH T::fn(HDC dc, HWND control, UINT ctlColor), where
+// ctlColor is the CTLCOLOR_ value of the message (CTLCOLOR_STATIC for WM_CTLCOLORSTATIC, ...).
+template <class T>
+MessageEntry MapCtlColor(HBRUSH (T::*fn)(HDC, HWND, UINT))
+{
+    return {MessageEntry::ctlColor, 0, 0, 0, [fn](CWnd& w, WPARAM wp, LPARAM lp) {
+                return reinterpret_cast<LRESULT>((static_cast<T&>(w).*fn)(
+                    reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp), CurrentCtlColor(w)));
             }};
 }
 
@@ -96,6 +110,10 @@ public:
     std::wstring GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::wstring& text) { ::SetDlgItemTextW(m_hWnd, id, text.c_str()); }
     LONG_PTR GetStyle() const { return ::GetWindowLongPtrW(m_hWnd, GWL_STYLE); }
+    LONG_PTR GetExStyle() const { return ::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE); }
+    // Removes, then adds style bits; true when the style changed.
+    bool ModifyStyle(LONG_PTR remove, LONG_PTR add) { return ModifyStyleBits(GWL_STYLE, remove, add); }
+    bool ModifyStyleEx(LONG_PTR remove, LONG_PTR add) { return ModifyStyleBits(GWL_EXSTYLE, remove, add); }
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL ShowWindow(int show) { return ::ShowWindow(m_hWnd, show); }
@@ -129,7 +147,9 @@ protected:
     bool DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
+    friend UINT CurrentCtlColor(const CWnd& wnd);
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool ModifyStyleBits(int index, LONG_PTR remove, LONG_PTR add);
 
     WNDPROC m_superProc = nullptr;
     struct Current {

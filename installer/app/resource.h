@@ -1,0 +1,271 @@
+// Ids of the installer's own English resources (start.rc): dialog templates, pictures, the icon,
+// strings and the controls of the templates. A language library uses the same ids.
+#pragma once
+
+// Dialog templates
+#define IDD_MAIN_DEVICE 129          // model choice (small list dialog)
+#define IDD_USB_CABLE 137            // connect the USB cable
+#define IDD_BLUETOOTH_STEP 141       // checklist before a Bluetooth installation
+#define IDD_SEARCH_NETWORK_TYPE 156  // search the network, or name the device by address or node name
+#define IDD_INSTALL_FINISH 158       // last page without restart
+#define IDD_RESTART_COMPUTER 160     // last page with restart
+#define IDD_SEARCH_NET_PRINTER 162   // device list of the network search
+#define IDD_CONFIG_TCPIP 169         // IPv4 address, subnet mask and gateway of a device
+#define IDD_CONNECTION_TYPE 176      // USB, wired, wireless or Bluetooth
+#define IDD_SELECT_LANGUAGE 182      // language choice (small list dialog)
+#define IDD_SHOW_WAIT 186            // "Please wait ..." while the search runs
+#define IDD_EULA 202                 // licence agreement
+#define IDD_LAN_SEARCH_NO_DEV 206    // a wired search found nothing
+#define IDD_BLUETOOTH_AFTER 211      // after a Bluetooth installation
+#define IDD_SERIAL_SELECT 214        // local port: choose the serial port
+#define IDD_SERIAL_CONFIRM 216       // local port: confirm driver and port
+#define IDD_SERIAL_INSTALL 218       // local port: completion
+#define IDD_WLAN_CONFIRM 220         // LAN cable check before a wired installation
+#define IDD_WLAN_SETUP_GUIDE 227     // infrastructure-mode guide before a wireless installation
+
+// Pictures (BITMAP) and the icon
+#define IDB_CONNECT_USB 144          // 126 x 48
+#define IDB_CONNECT_BLUETOOTH 146    // 126 x 48
+#define IDB_CONNECT_WIRELESS 147     // 126 x 48
+#define IDB_CONNECT_LAN 155          // 126 x 48, also on the LAN cable page
+#define IDB_USB_CABLE 164            // 121 x 201
+#define IDB_NO_DEVICE 208            // 45 x 53
+#define IDB_BLUETOOTH_PAIRING 213    // 107 x 122
+#define IDB_HEADER_BAND 223          // 1 x 54, stretched along the header
+#define IDB_HEADER_LOGO 224          // 162 x 54, at the header's right end
+#define IDB_WIFI_OFF 226             // 128 x 99
+#define IDB_WIFI_OFF_MENU 229        // 164 x 56, models whose front panel has a menu (LCD 2)
+#define IDI_INSTALLER 223
+
+// Strings
+#define IDS_DRIVER_SETUP 6101
+#define IDS_SELECT_MODEL 6102
+#define IDS_MODEL_OK 6103
+#define IDS_MODEL_CANCEL 6104
+#define IDS_BACK 6105
+#define IDS_NEXT 6106
+#define IDS_CANCEL 6107
+#define IDS_FINISH_COMPLETE 6108
+#define IDS_RESTART_COMPLETE 6109
+#define IDS_RESTART_NEEDED 6110
+#define IDS_RESTART_NOW 6111
+#define IDS_RESTART_LATER 6112
+#define IDS_FINISH 6114
+#define IDS_CONNECTION_TYPE 6115
+#define IDS_CONNECTION_INSTRUCTION 6116
+#define IDS_CONNECTION_USB 6117
+#define IDS_CONNECTION_WIRED 6118
+#define IDS_CUSTOM_INSTALL 6119
+#define IDS_CONNECTION_NOT_BOTH 6120
+#define IDS_CONNECTION_WIRELESS 6121
+#define IDS_CONNECTION_BLUETOOTH 6122
+#define IDS_USB_CONNECT_MACHINE 6123
+#define IDS_USB_PLUG_IN 6124
+#define IDS_USB_STEPS 6125
+#define IDS_STORAGE_MODE_SWITCH 6126  // two %s: the model name
+#define IDS_BT_CHECK 6127
+#define IDS_BT_STEP_PC 6128
+#define IDS_BT_STEP_BUTTON 6129
+#define IDS_BT_STEP_MENU 6130
+#define IDS_BT_STEP_NEXT 6131
+#define IDS_BT_NOTE 6132
+#define IDS_BT_NOTE_SEARCH 6133
+#define IDS_BT_NOTE_CANCEL 6134
+#define IDS_BT_CONFIRMED 6135
+#define IDS_SEARCH_TYPE 6149
+#define IDS_SEARCH_TYPE_QUESTION 6150
+#define IDS_SEARCH_TYPE_LIST 6151
+#define IDS_SEARCH_TYPE_ADDRESS 6152
+#define IDS_SEARCH_TYPE_IP_LABEL 6153
+#define IDS_SEARCH_TYPE_NAME 6154
+#define IDS_SEARCH_TYPE_NODE_LABEL 6155
+#define IDS_CONFIGURE_IP_WIRED 6159
+#define IDS_NO_DEVICE_CHECK 6160
+#define IDS_NO_DEVICE_ITEMS 6161
+#define IDS_NO_DEVICE_AGAIN 6162
+#define IDS_DEVICE_LIST_TITLE 6169
+#define IDS_SET_BY_NODENAME 6170
+#define IDS_RECONFIGURE 6171
+#define IDS_DEVICE_LIST_NOTE 6172
+#define IDS_REFRESH 6173
+#define IDS_CONFIGURE_IP 6174
+#define IDS_NO_WIRELESS_DEVICE 6175
+#define IDS_LAN_CABLE 6176
+#define IDS_LAN_CHECK 6177
+#define IDS_LAN_CABLE_STEP 6178
+#define IDS_LAN_WIFI_MENU_STEP 6179
+#define IDS_BT_CONNECTION 6190
+#define IDS_BT_FOUND 6191
+#define IDS_BT_FOUND_NEXT 6192
+#define IDS_BT_NOT_FOUND 6193
+#define IDS_BT_NOT_FOUND_STEPS 6194
+#define IDS_BT_OTHER_UTILITY 6195
+#define IDS_BT_PAIRING_GUIDE 6196
+#define IDS_BT_SERIAL_STEP 6197
+#define IDS_BT_SERIAL_INSTALLER 6198
+#define IDS_WIRELESS_DIRECT_NOTE 6301
+#define IDS_NO_DEVICE_FIREWALL 6302
+#define IDS_INSTALLER_TITLE 6303
+#define IDS_LICENSE_AGREEMENT 6304
+#define IDS_AGREE 6305
+#define IDS_SUPPORT_LINK 6306
+#define IDS_WIRELESS_DIRECT_OPTION 6307
+#define IDS_DEVICE_LIST_RETRY 6308
+#define IDS_EULA_FIRST 6310           // 6310 to 6348 without 6316: the licence agreement
+#define IDS_EULA_LAST 6348
+#define IDS_SERIAL_SELECT_PORT 6349
+#define IDS_SERIAL_PORT_LABEL 6350
+#define IDS_SERIAL_SETTINGS 6351
+#define IDS_SERIAL_DRIVER 6352
+#define IDS_SERIAL_PORT 6353
+#define IDS_SERIAL_CONFIRM 6354
+#define IDS_SERIAL_PROGRESS 6355
+#define IDS_SERIAL_CHECKING 6356
+#define IDS_SERIAL_COMPLETED 6360
+#define IDS_CONFIRM_QUIT 6362
+#define IDS_LAN_WIFI_BUTTON_STEP 6363
+#define IDS_GUIDE_TEXT 6364
+#define IDS_GUIDE_DONE 6365
+#define IDS_GUIDE_OPEN 6366
+#define IDS_GUIDE_TITLE 6367
+#define IDS_GUIDE_PDF_NOTE 6368
+#define IDS_LAN_CABLE_ONLY 6369
+#define IDS_FINISH_DETECT 6370
+
+// Buttons shared by the wizard pages
+#define IDC_BACK 1046
+#define IDC_NEXT 1047
+#define IDC_WIZARD_CANCEL 1048
+#define IDC_AGREE 1195
+#define IDC_CONFIRMED 1039           // the confirmation checkbox of the Bluetooth and guide pages
+
+// IDD_MAIN_DEVICE
+#define IDC_MODEL_LIST 1000
+#define IDC_MODEL_LABEL 1003
+#define IDC_MODEL_OK 1044
+#define IDC_MODEL_CANCEL 1045
+
+// IDD_SELECT_LANGUAGE
+#define IDC_LANGUAGE_LABEL 1133
+#define IDC_LANGUAGE_OK 1134
+#define IDC_LANGUAGE_CANCEL 1135
+#define IDC_LANGUAGE_LIST 1136
+
+// IDD_EULA
+#define IDC_EULA_HEADER 1042
+#define IDC_EULA_TEXT 1164
+
+// IDD_CONNECTION_TYPE
+#define IDC_CONNECTION_HEADER 1128
+#define IDC_CONNECTION_INSTRUCTION 1050
+#define IDC_RADIO_USB 1051
+#define IDC_RADIO_WIRED 1131
+#define IDC_RADIO_WIRELESS 1126
+#define IDC_RADIO_BLUETOOTH 1052
+#define IDC_PICTURE_USB 1196
+#define IDC_PICTURE_WIRED 1197
+#define IDC_PICTURE_WIRELESS 1198
+#define IDC_PICTURE_BLUETOOTH 1199
+#define IDC_WIRELESS_DIRECT_NOTE 1156
+#define IDC_WIRELESS_NOTE 1157
+#define IDC_CUSTOM_WIRED 1039
+#define IDC_CUSTOM_WIRELESS 1040
+
+// IDD_USB_CABLE
+#define IDC_USB_HEADER 1055
+#define IDC_USB_PLUG_IN 1033
+#define IDC_USB_STEPS 1056
+
+// IDD_BLUETOOTH_STEP
+#define IDC_BT_STEP_HEADER 1032
+#define IDC_BT_STEP_CHECK 1043
+#define IDC_BT_STEP_PC 1038
+#define IDC_BT_STEP_PRINTER 1040
+#define IDC_BT_STEP_NEXT 1041
+#define IDC_BT_STEP_NOTE 1042
+
+// IDD_BLUETOOTH_AFTER
+#define IDC_BT_AFTER_HEADER 1166
+#define IDC_BT_AFTER_FOUND 1167
+#define IDC_BT_AFTER_FOUND_NEXT 1168
+#define IDC_BT_AFTER_NOT_FOUND 1169
+#define IDC_BT_AFTER_STEPS 1170
+#define IDC_BT_AFTER_UTILITY 1162
+#define IDC_BT_AFTER_SHOW_GUIDE 1171
+#define IDC_BT_AFTER_SERIAL_STEP 1172
+#define IDC_BT_AFTER_SERIAL_INSTALLER 1173
+#define IDC_BT_AFTER_PICTURE 1174
+
+// IDD_SERIAL_SELECT, IDD_SERIAL_CONFIRM, IDD_SERIAL_INSTALL
+#define IDC_SERIAL_SELECT_TEXT 1003
+#define IDC_SERIAL_PORT_LABEL 1176
+#define IDC_SERIAL_PORT_LIST 1177
+#define IDC_SERIAL_CONFIRM_HEADER 1180
+#define IDC_SERIAL_DRIVER_LABEL 1181
+#define IDC_SERIAL_DRIVER 1182
+#define IDC_SERIAL_PORT_NAME_LABEL 1183
+#define IDC_SERIAL_PORT_NAME 1184
+#define IDC_SERIAL_CONFIRM_TEXT 1185
+#define IDC_SERIAL_INSTALL_HEADER 1201
+#define IDC_SERIAL_CHECKING 1202
+#define IDC_SERIAL_PROGRESS 1187
+#define IDC_SERIAL_COMPLETED 1188
+
+// IDD_WLAN_CONFIRM
+#define IDC_LAN_HEADER 1190
+#define IDC_LAN_CHECK 1191
+#define IDC_LAN_CABLE_STEP 1192
+#define IDC_LAN_WIFI_STEP 1193
+#define IDC_LAN_PICTURE 1194
+#define IDC_LAN_PICTURE_WIFI 1042
+
+// IDD_WLAN_SETUP_GUIDE
+#define IDC_GUIDE_HEADER 1200
+#define IDC_GUIDE_TEXT 1042
+#define IDC_GUIDE_OPEN 1004
+#define IDC_GUIDE_PDF_NOTE 1206
+#define IDC_GUIDE_DONE 1039
+
+// IDD_INSTALL_FINISH and IDD_RESTART_COMPUTER
+#define IDC_FINISH_HEADER 1086
+#define IDC_FINISH_TEXT 1085
+#define IDC_SUPPORT_LINK 1159
+#define IDC_RESTART_HEADER 1088
+#define IDC_RESTART_TEXT 1089
+#define IDC_RESTART_NOW 1087
+#define IDC_RESTART_LATER 1076
+
+// IDD_SEARCH_NETWORK_TYPE
+#define IDC_SEARCH_TYPE_HEADER 1081
+#define IDC_SEARCH_TYPE_TEXT 1082
+#define IDC_SEARCH_LIST 1077
+#define IDC_SEARCH_BY_ADDRESS 1076
+#define IDC_SEARCH_IP_LABEL 1083
+#define IDC_SEARCH_IP_ADDRESS 1078
+#define IDC_SEARCH_BY_NAME 1079
+#define IDC_SEARCH_NODE_LABEL 1084
+#define IDC_SEARCH_NODE_NAME 1080
+
+// IDD_SEARCH_NET_PRINTER
+#define IDC_DEVICE_LIST_HEADER 1109
+#define IDC_DEVICE_LIST 1108
+#define IDC_REFRESH 1004
+#define IDC_CONFIGURE_IP 1005
+#define IDC_SET_BY_NODENAME 1039
+#define IDC_RECONFIGURE 1006
+#define IDC_RECONFIGURE_NOTE 1110
+
+// IDD_LAN_SEARCH_NO_DEV
+#define IDC_NO_DEVICE_CHECK 1160
+#define IDC_NO_DEVICE_ITEMS 1161
+#define IDC_NO_DEVICE_AGAIN 1162
+#define IDC_NO_DEVICE_PICTURE 1163
+
+// IDD_CONFIG_TCPIP
+#define IDC_TCPIP_TEXT 1119
+#define IDC_TCPIP_ADDRESS_LABEL 1120
+#define IDC_TCPIP_MASK_LABEL 1121
+#define IDC_TCPIP_GATEWAY_LABEL 1122
+#define IDC_TCPIP_ADDRESS 1078
+#define IDC_TCPIP_MASK 1139
+#define IDC_TCPIP_GATEWAY 1141
