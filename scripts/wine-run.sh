@@ -51,7 +51,9 @@ fi
     sleep 0.2
   fi
   if [ ! -f "$prefix/.booted" ]; then
-    setsid "${WINE_LOADER[@]}" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    # A new prefix is made and its services started by the first program; "wineboot -i" would
+    # start a second service manager beside the first, and the two would answer in turn.
+    setsid "${WINE_LOADER[@]}" wineboot -u </dev/null >/dev/null 2>&1 9>&-
     # Xvfb has no window manager: a managed window that hides waits two seconds for it.
     setsid "${WINE_LOADER[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >/dev/null 2>&1 9>&-

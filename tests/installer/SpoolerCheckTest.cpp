@@ -48,8 +48,8 @@ int ServiceManagerCount()
 
 TEST(CheckSpoolerRunning, WarnsWhileTheSpoolerIsStoppedAndPassesOnceItRuns)
 {
-    if (ServiceManagerCount() != 1)
-        GTEST_SKIP() << ServiceManagerCount() << " service managers run in this prefix";
+    // Two service managers in one prefix answer in turn, and the state could not be set.
+    ASSERT_EQ(ServiceManagerCount(), 1) << "the prefix was booted with a second service manager";
     MessageBoxRecorder boxes;
     ASSERT_TRUE(BringSpoolerTo(SERVICE_STOPPED, L"sc stop spooler"));
     EXPECT_FALSE(CheckSpoolerRunning());
