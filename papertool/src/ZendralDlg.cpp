@@ -70,7 +70,8 @@ bool ChooseFile(HWND owner, bool save, UINT filterId, UINT titleId, DWORD flags,
 }
 
 // Writes the table file at `tablePath` into `targetPath` behind the header and before the
-// trailer. False when the table cannot be read or the target cannot be created or written.
+// trailer. False when the table cannot be read or is empty (then the target is not touched), or
+// when the target cannot be created or written.
 bool WriteFramedTable(const std::wstring& tablePath, const std::wstring& targetPath, uint8_t seriesCode,
                       uint8_t modelCode)
 {
@@ -79,7 +80,7 @@ bool WriteFramedTable(const std::wstring& tablePath, const std::wstring& targetP
         return false;
     try {
         const uint64_t length = input.GetLength();
-        if (length > UINT32_MAX - kTableHeaderSize - sizeof kLeaveCommandMode)
+        if (length == 0 || length > UINT32_MAX - kTableHeaderSize - sizeof kLeaveCommandMode)
             return false;
         const auto n = static_cast<uint32_t>(length);
         std::vector<uint8_t> buffer(kTableHeaderSize + n, 0);

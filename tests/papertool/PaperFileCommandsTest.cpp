@@ -139,7 +139,7 @@ protected:
     {
         m_hooks.clear();
         g_user = nullptr;
-        for (const wchar_t* name : {L"KRW77HPC_FAIL", L"KRW77HCV_FAIL"})
+        for (const wchar_t* name : {L"KRW77HPC_FAIL", L"KRW77HCV_FAIL", L"KRW77HCV_EMPTY"})
             SetEnvironmentVariableW(name, nullptr);
         SetCurrentDirectoryW(m_startDirectory);
         ClearTemporaries();
@@ -799,6 +799,64 @@ TEST_F(PaperFileCommandsTest, SendPaperButtonNeedsAPrinter)
         d.End(IDCANCEL);
     });
     dialog.DoModal();
+}
+
+// A converter that leaves an empty table file made no table: nothing is sent or saved, and the
+// user is told so.
+TEST_F(PaperFileCommandsTest, AnEmptyTableIsNeitherSentNorSaved)
+{
+    SpoolerPrinters printers(L"File commands empty table driver " + std::to_wstring(GetCurrentProcessId()));
+    ASSERT_TRUE(printers.Ok());
+    const std::wstring printer = L"File commands empty table printer " + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(printers.Add(printer, L"USB001"));
+    const std::wstring log = m_userFolder / L"printer.log";
+    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", log.c_str());
+    SetEnvironmentVariableW(L"KRW77HCV_EMPTY", L"1");
+    Install(kThree);
+    const std::wstring target = m_userFolder / L"table.bin";
+    const Bytes earlier = {1, 2, 3};
+    WriteBytes(target, earlier);
+
+    const struct {
+        int command;
+        UINT message;
+        bool tableStays;
+    } cases[] = {
+        {IDC_SEND_PAPER, IDS_CANNOT_COMPLETE, false},  // the send command always removes its table
+        {ID_OPTION_SAVE_TABLE, IDS_TABLE_NOT_SAVED, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ClearTemporaries();
+        m_user = {};
+        m_user.chosen = target;
+        MessageBoxRecorder recorder;
+        bool emptyTableBuilt = false;
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        dialog.SetPrinterName(printer);
+        driver.Then([&](DialogDriver& d) {
+            d.Command(c.command);
+            d.End(IDCANCEL);
+        });
+        if (c.command == IDC_SEND_PAPER) {
+            driver.Then([&](DialogDriver& d) {
+                emptyTableBuilt = FileExists(TempTable()) && FileSize(TempTable()) == 0;
+                d.Click(IDOK);
+            });
+        }
+        dialog.DoModal();
+        if (c.command == IDC_SEND_PAPER) {
+            EXPECT_TRUE(emptyTableBuilt);
+        }
+        EXPECT_EQ(recorder.Texts(), (Names{Str(c.message)}));
+        EXPECT_EQ(IconAndButtons(recorder.Boxes()[0]), static_cast<UINT>(MB_ICONERROR | MB_OK));
+        EXPECT_FALSE(FileExists(log)) << "something reached the printer";
+        EXPECT_EQ(ReadBytes(target), earlier);
+        EXPECT_EQ(FileExists(TempTable()), c.tableStays);
+    }
+    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", nullptr);
 }
 
 TEST_F(PaperFileCommandsTest, NewAddsThePaperTheDialogInstalled)
