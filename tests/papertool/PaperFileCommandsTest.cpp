@@ -216,6 +216,24 @@ protected:
 const std::vector<PaperRecord> kThree = {Paper(L"User A", user, 513), Paper(L"Std B", hiddenStandard, 259),
                                          Paper(L"Std C", standard, 260)};
 
+// A printer on a USB port of the simulated printer, whose writes go to a log in `folder`.
+struct UsbPrinter {
+    explicit UsbPrinter(const TempFolder& folder)
+        : printers(L"File commands USB driver " + std::to_wstring(GetCurrentProcessId())),
+          name(L"File commands USB printer " + std::to_wstring(GetCurrentProcessId())), log(folder / L"printer.log")
+    {
+        added = printers.Ok() && printers.Add(name, L"USB001");
+        SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", log.c_str());
+    }
+    ~UsbPrinter() { SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", nullptr); }
+    bool Ok() const { return added; }
+
+    SpoolerPrinters printers;
+    std::wstring name;
+    std::wstring log;
+    bool added = false;
+};
+
 std::wstring ProfileValue(const std::wstring& path, const wchar_t* section, const wchar_t* key)
 {
     wchar_t value[MAX_PATH] = {};
@@ -727,12 +745,10 @@ TEST_F(PaperFileCommandsTest, SaveTableToFileThatSavesNothing)
 
 TEST_F(PaperFileCommandsTest, SendPaperSendsTheSelectedPapersTableAndRemovesIt)
 {
-    SpoolerPrinters printers(L"File commands send driver " + std::to_wstring(GetCurrentProcessId()));
-    ASSERT_TRUE(printers.Ok());
-    const std::wstring printer = L"File commands USB printer " + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(printers.Add(printer, L"USB001"));
-    const std::wstring log = m_userFolder / L"printer.log";
-    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", log.c_str());
+    UsbPrinter usb(m_userFolder);
+    ASSERT_TRUE(usb.Ok());
+    const std::wstring& printer = usb.name;
+    const std::wstring& log = usb.log;
     Install(kThree);
     const Bytes table = InstalledPaperTable(2);  // Std C, the second row
     ASSERT_FALSE(table.empty());
@@ -781,7 +797,6 @@ TEST_F(PaperFileCommandsTest, SendPaperSendsTheSelectedPapersTableAndRemovesIt)
         const Bytes written = FileExists(log) ? ReadBytes(log) : Bytes();
         EXPECT_EQ(std::string(written.begin(), written.end()), c.sent);
     }
-    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", nullptr);
 }
 
 TEST_F(PaperFileCommandsTest, SendPaperButtonNeedsAPrinter)
@@ -805,12 +820,10 @@ TEST_F(PaperFileCommandsTest, SendPaperButtonNeedsAPrinter)
 // user is told so.
 TEST_F(PaperFileCommandsTest, AnEmptyTableIsNeitherSentNorSaved)
 {
-    SpoolerPrinters printers(L"File commands empty table driver " + std::to_wstring(GetCurrentProcessId()));
-    ASSERT_TRUE(printers.Ok());
-    const std::wstring printer = L"File commands empty table printer " + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(printers.Add(printer, L"USB001"));
-    const std::wstring log = m_userFolder / L"printer.log";
-    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", log.c_str());
+    UsbPrinter usb(m_userFolder);
+    ASSERT_TRUE(usb.Ok());
+    const std::wstring& printer = usb.name;
+    const std::wstring& log = usb.log;
     SetEnvironmentVariableW(L"KRW77HCV_EMPTY", L"1");
     Install(kThree);
     const std::wstring target = m_userFolder / L"table.bin";
@@ -856,7 +869,6 @@ TEST_F(PaperFileCommandsTest, AnEmptyTableIsNeitherSentNorSaved)
         EXPECT_EQ(ReadBytes(target), earlier);
         EXPECT_EQ(FileExists(TempTable()), c.tableStays);
     }
-    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", nullptr);
 }
 
 TEST_F(PaperFileCommandsTest, NewAddsThePaperTheDialogInstalled)
