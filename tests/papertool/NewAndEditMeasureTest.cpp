@@ -281,6 +281,7 @@ TEST_F(NewAndEditMeasureTest, ApplyingACalibrationFillsTheReportedValuesOnly)
         const wchar_t* unitText;
         int16_t type;
         const wchar_t* reserved;
+        bool widthSensor = true;
     } cases[] = {
         {"labels",
          0,
@@ -308,9 +309,32 @@ TEST_F(NewAndEditMeasureTest, ApplyingACalibrationFillsTheReportedValuesOnly)
         {"only the second adjustment", 0, L'.', SlotsOf({{0, L"74"}, {15, L"-2"}}), {}, mm.c_str(), 0x4a,
          L"1,0,3,4,5,6,1,7,8,1,-2,11"},
         {"nothing reported", 0, L'.', CalibrationStrings{}, {}, mm.c_str(), 0x4b, kReserved},
+        // The report of continuous media has no length, gap or length A line: none is applied.
+        {"continuous media", 0, L'.', FullSlots(L"74"),
+         {{CNewAndEditDlg::kWidth, L"53.8"},
+          {CNewAndEditDlg::kMarginRight, L"1.3"},
+          {CNewAndEditDlg::kMarginLeft, L"1.4"},
+          {CNewAndEditDlg::kMarginTop, L"1.7"},
+          {CNewAndEditDlg::kMarginBottom, L"2.5"}},
+         mm.c_str(), 0x4a, L"1,0,3,4,5,6,1,7,8,-3,5,11"},
+        // Without a width sensor the report leaves out the width and the side margins, and so
+        // does the applying, whatever the printer marked valid.
+        {"labels without width sensor", 0, L'.', FullSlots(L"75"),
+         {{CNewAndEditDlg::kLength, L"12.7"},
+          {CNewAndEditDlg::kMarginTop, L"1.7"},
+          {CNewAndEditDlg::kMarginBottom, L"2.5"},
+          {CNewAndEditDlg::kGap, L"72.0"}},
+         mm.c_str(), 0x4b, L"1,0,3,4,5,6,1,7,8,-3,5,11", false},
+        {"marks without width sensor", 1, L',', FullSlots(L"76"),
+         {{CNewAndEditDlg::kLength, L"12,7"},
+          {CNewAndEditDlg::kMarginTop, L"1,7"},
+          {CNewAndEditDlg::kMarginBottom, L"2,5"},
+          {CNewAndEditDlg::kLengthA, L"33,9"}},
+         in.c_str(), 0x4c, L"1,0,3,4,5,6,1,7,8,-3,5,11", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_model.bWidthSensor = c.widthSensor;
         m_paper = Paper(L"Measured", user, 513, 0x4b);
         m_paper.reserved_12_ = kReserved;
         DialogDriver driver;
@@ -534,6 +558,38 @@ TEST_F(MeasureCommandTest, CalibrationShowsItsResultAndAppliesItWhenConfirmed)
             EXPECT_EQ(m_paper.reserved_12_, L"1,0,3,4,5,6,2,7,8,-3,5,11");
         }
     }
+}
+
+// A model that calibrates but has no width sensor: its measurement button starts the calibration,
+// whose report and whose applying both leave out the width and the side margins.
+TEST_F(MeasureCommandTest, WithoutAWidthSensorTheCalibrationAppliesWhatItShows)
+{
+    m_model.bWidthSensor = 0;
+    const std::wstring mm = L" " + Str(IDS_UNIT_MM);
+    const std::wstring report = Line(IDS_REPORT_MEDIA, Str(IDS_MEDIA_LABELS)) + Line(IDS_REPORT_LENGTH, L"12.7", mm) +
+                                Line(IDS_REPORT_GAP, L"72.0", mm) + Line(IDS_REPORT_BOTTOM_MARGIN, L"2.5", mm) +
+                                Line(IDS_REPORT_TOP_MARGIN, L"1.7", mm) + Str(IDS_REPORT_ADJUST_LABELS) + L"\r\n" +
+                                Line(IDS_REPORT_SENSOR_LABELS, L"-3");
+    m_paper = Paper(L"Measured", user, 513, 0x4c);
+    m_paper.reserved_12_ = L"1,0,3,4,5,6,2,7,8,1,-1,11";
+    m_printer = m_usb;
+    Script(LabelCalibrationScript());  // the width and the margins are marked valid
+    MessageBoxRecorder recorder;
+    const Measurement m = Measure(IDC_MEASURE, 0, L'.', [&](DialogDriver& r) {
+        EXPECT_EQ(r.Text(IDC_RESULT_REPORT), report);
+        r.Click(IDC_RESULT_APPLY);
+    });
+    EXPECT_EQ(m.dialogsRun, 3);
+    EXPECT_TRUE(recorder.Boxes().empty());
+    std::vector<std::wstring> expected = m.before;
+    expected[CNewAndEditDlg::kLength] = L"12.7";
+    expected[CNewAndEditDlg::kGap] = L"72.0";
+    expected[CNewAndEditDlg::kMarginTop] = L"1.7";
+    expected[CNewAndEditDlg::kMarginBottom] = L"2.5";
+    EXPECT_EQ(m.after, expected);
+    EXPECT_NE(m.before[CNewAndEditDlg::kWidth], L"53.8");
+    EXPECT_EQ(m_paper.nType, 0x4b);
+    EXPECT_EQ(m_paper.reserved_12_, L"1,0,3,4,5,6,2,7,8,-3,5,11");
 }
 
 TEST_F(MeasureCommandTest, WidthMeasurementShowsTheWidthAndAppliesIt)
