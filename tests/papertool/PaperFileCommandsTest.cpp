@@ -452,15 +452,17 @@ const std::vector<PaperRecord> kImported = {Paper(L"Imported 1", user, 521), Pap
                                             Paper(L"Imported 3", standard, 263)};
 }  // namespace
 
-TEST_F(PaperFileCommandsTest, ImportInstallsTheChosenSourceAndReloadsWhenAsked)
+TEST_F(PaperFileCommandsTest, ImportInstallsTheChosenSourceAndListsItWhateverTheAnswer)
 {
+    // The list always shows what is installed, so that no later change writes the old papers
+    // back over the import; the answer only decides whether the notes on the change are shown.
     const struct {
         int answer;
         Names rows;
         Names papers;
     } cases[] = {
         {IDYES, {L"Imported 1", L"Imported 3"}, NamesOf(kImported)},
-        {IDNO, {L"User A", L"Std C"}, NamesOf(kThree)},  // the old papers until the next start
+        {IDNO, {L"Imported 1", L"Imported 3"}, NamesOf(kImported)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -480,8 +482,8 @@ TEST_F(PaperFileCommandsTest, ImportInstallsTheChosenSourceAndReloadsWhenAsked)
             d.SelectList(IDC_PAPER_LIST, 1);
             d.Click(IDC_IMPORT);
             EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), c.rows);
-            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), c.answer == IDYES ? 0 : 1);
-            EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), c.answer == IDYES ? L"1" : L"0");  // details of the new selection
+            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), 0);
+            EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), L"1");  // details of the new selection
             d.End(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -570,19 +572,18 @@ TEST_F(PaperFileCommandsTest, ImportThatInstallsNothing)
     }
 }
 
-TEST_F(PaperFileCommandsTest, ImportedFileGoneBeforeTheReloadEndsTheTool)
+TEST_F(PaperFileCommandsTest, InstalledSourceGoneBeforeTheListIsReadAgainEndsTheTool)
 {
+    // A rebuild that fails has the list read from the installed source again; when that is gone
+    // too, the tool cannot go on, as at its start.
     Install(kThree);
-    const std::wstring exchange = m_userFolder / L"exchange.txt";
-    WriteSource(exchange, kImported, L"KRW589GMed.zkv");
-    m_user.chosen = exchange;
+    SetEnvironmentVariableW(L"KRW77HPC_FAIL", L"1");
     std::vector<RecordedMessageBox> boxes;
-    // The file disappears while the user is asked whether to reload.
     const MessageBoxHandler previous =
         SetMessageBoxHandler([&](HWND, const std::wstring& text, const std::wstring& caption, UINT type) {
             boxes.push_back({text, caption, type});
-            if (text == Str(IDS_CONFIRM_RELOAD)) {
-                DeleteFileW(exchange.c_str());
+            if (type & MB_YESNO) {
+                DeleteFileW(Source().c_str());
                 return IDYES;
             }
             return IDOK;
@@ -591,7 +592,7 @@ TEST_F(PaperFileCommandsTest, ImportedFileGoneBeforeTheReloadEndsTheTool)
     CZendralDlg dialog;
     Prepare(dialog);
     driver.Then([&](DialogDriver& d) {
-        d.Click(IDC_IMPORT);
+        d.Click(IDC_DELETE);
         EXPECT_TRUE(d.ListItems(IDC_PAPER_LIST).empty());
     });
     EXPECT_EQ(dialog.DoModal(), 10);
@@ -599,7 +600,6 @@ TEST_F(PaperFileCommandsTest, ImportedFileGoneBeforeTheReloadEndsTheTool)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, Str(IDS_FILE_MISSING));
     EXPECT_EQ(boxes[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_EQ(NamesOf(ReadPaperList(Source(), true).papers), NamesOf(kImported));
 }
 
 TEST_F(PaperFileCommandsTest, FileDialogsOpenInDocumentsWhenStartedFromTheDriverFolder)
@@ -907,6 +907,95 @@ TEST_F(PaperFileCommandsTest, NewAddsThePaperTheDialogInstalled)
     // Closing with changes tells that running programs need a restart.
     ASSERT_FALSE(recorder.Boxes().empty());
     EXPECT_EQ(recorder.Boxes().back().text, Str(IDS_RESTART_NOTICE));
+}
+
+// The printer driver holds the installed table open without sharing it while a command installs
+// new paper files: the three old files stay as they were, the user is told, and the list shows
+// the installed papers.
+TEST_F(PaperFileCommandsTest, AnInstallationThatFailsOnTheTableLeavesTheOldFilesAndListsThem)
+{
+    m_model = EditingModel(L"File commands editing driver");
+    const std::wstring exchange = m_userFolder / L"exchange.txt";
+    WriteSource(exchange, kImported, L"KRW589GMed.zkv");
+    const std::wstring table = m_driver / L"zvt5787a.bin";
+    const struct {
+        const char* name;
+        int command;
+        bool retried;  // the new and edit dialog tries again once the table is free
+        UINT message;
+        Names rows;
+    } cases[] = {
+        {"new", IDC_NEW, false, IDS_INSTALL_FAILED, {L"User A", L"Std C"}},
+        {"edit", IDC_EDIT, false, IDS_INSTALL_FAILED, {L"User A", L"Std C"}},
+        {"delete", IDC_DELETE, false, IDS_INSTALL_FAILED, {L"User A", L"Std C"}},
+        {"import", IDC_IMPORT, false, IDS_IMPORT_FAILED, {L"User A", L"Std C"}},
+        {"new, then again", IDC_NEW, true, IDS_INSTALL_FAILED, {L"User A", L"Std C", L"Label 62"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(kThree);
+        {
+            ZkvVersionInfo version{L"1.00", L"1.00", std::wstring(kOmit) + L"ad.zkv"};
+            const std::wstring section = ModelSectionText();
+            ASSERT_TRUE(ZkvBuilder(m_model, kThree, version, section).RebuildAndInstall(nullptr, 3, m_driver.Path()));
+        }
+        const Names files = FolderFiles(m_driver.Path());
+        ASSERT_EQ(files.size(), 3u);
+        std::vector<Bytes> before;
+        for (const std::wstring& file : files)
+            before.push_back(ReadBytes(m_driver / file));
+        HANDLE held = CreateFileW(table.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        m_user = {};
+        m_user.chosen = exchange;
+        MessageBoxRecorder recorder;
+        recorder.QueueAnswer(IDYES);  // the delete question
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        driver.Then([&](DialogDriver& d) {
+            d.Click(c.command);
+            EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), c.rows);
+            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), c.retried ? 2 : 0);
+            d.End(IDCANCEL);
+        });
+        if (c.command == IDC_NEW || c.command == IDC_EDIT) {
+            driver.Then([&](DialogDriver& d) {
+                d.SetText(IDC_PAPER_NAME, L"Label 62");
+                EnterValidLabel(d);
+                const int button = c.command == IDC_NEW ? IDOK : IDC_OVERWRITE;
+                d.Click(button);
+                // Not ended as if it had succeeded: the values are still there to try again.
+                EXPECT_TRUE(IsWindowVisible(d.Dialog()));
+                EXPECT_EQ(recorder.Texts(), (Names{Str(c.message)}));
+                if (!c.retried) {
+                    d.Click(IDCANCEL);
+                    return;
+                }
+                CloseHandle(held);
+                held = INVALID_HANDLE_VALUE;
+                d.Click(button);
+            });
+        }
+        dialog.DoModal();
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+
+        ASSERT_FALSE(recorder.Boxes().empty());
+        EXPECT_EQ(recorder.Boxes().back().text, Str(c.message));
+        EXPECT_EQ(IconAndButtons(recorder.Boxes().back()), static_cast<UINT>(MB_ICONERROR | MB_OK));
+        EXPECT_EQ(dialog.Changed(), c.retried);
+        // Nothing is left beside the installed files.
+        EXPECT_EQ(FolderFiles(m_driver.Path()), files);
+        if (c.retried) {
+            EXPECT_EQ(NamesOf(ReadPaperList(Source(), true).papers), (Names{L"User A", L"Std B", L"Std C", L"Label 62"}));
+            EXPECT_NE(ReadBytes(table), before[2]);
+        } else {
+            for (size_t i = 0; i < files.size(); ++i)
+                EXPECT_EQ(ReadBytes(m_driver / files[i]), before[i]) << Narrow(files[i]);
+        }
+        EXPECT_EQ(NamesOf(dialog.Papers()), NamesOf(ReadPaperList(Source(), true).papers));
+    }
 }
 
 TEST_F(PaperFileCommandsTest, EditTakesOverWhatTheDialogSaved)

@@ -1,6 +1,7 @@
 // Papers, a model and fixtures for the paper tool's tests that build sources and drive its dialogs.
 #pragma once
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -87,6 +88,23 @@ inline std::wstring ModelSectionText()
     static const wchar_t text[] = L"bySeriesCode=0x87\0byModelCode=0x57\0nMinPaperLength=100\0"
                                   L"nMaxPaperLength=30000\0nMaxMargin=50\0";
     return std::wstring(text, std::size(text) - 1);
+}
+
+// The names of the files in a folder, in order.
+inline Names FolderFiles(const std::wstring& folder)
+{
+    Names names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline Names NamesOf(const std::vector<PaperRecord>& papers)
