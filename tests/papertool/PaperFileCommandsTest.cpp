@@ -22,6 +22,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -1059,30 +1060,24 @@ TEST_F(PaperFileCommandsTest, NewStopsAtTheHundredthListedPaper)
     auto installNumbered = [this](int count) {
         Install({Paper(L"@NAME@", user, 777)});
         const Bytes bytes = ReadBytes(Source());
-        ASSERT_GE(bytes.size(), 2u);
-        ASSERT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xFE);
-        std::wstring text((bytes.size() - 2) / 2, L'\0');
-        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
-        const size_t start = text.find(L"[Paper00]");
-        ASSERT_NE(start, std::wstring::npos);
-        const std::wstring section = text.substr(start);
+        std::string text(bytes.begin(), bytes.end());
+        const size_t start = text.find("[Paper00]");
+        ASSERT_NE(start, std::string::npos);
+        const std::string section = text.substr(start);
         text.erase(start);
-        auto replaceAll = [](std::wstring value, const std::wstring& from, const std::wstring& to) {
-            for (size_t at = value.find(from); at != std::wstring::npos; at = value.find(from, at + to.size()))
+        auto replaceAll = [](std::string value, const std::string& from, const std::string& to) {
+            for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size()))
                 value.replace(at, from.size(), to);
             return value;
         };
         for (int i = 0; i < count; ++i) {
-            wchar_t name[16];
-            swprintf(name, 16, L"Paper%02d", i);
-            const std::wstring number = std::to_wstring(513 + i);
-            text += replaceAll(replaceAll(replaceAll(section, L"Paper00", name), L"@NAME@", L"P" + number),
-                               L"=777", L"=" + number);
+            char name[16];
+            std::snprintf(name, sizeof name, "Paper%02d", i);
+            const std::string number = std::to_string(513 + i);
+            text += replaceAll(replaceAll(replaceAll(section, "Paper00", name), "@NAME@", "P" + number),
+                               "=777", "=" + number);
         }
-        Bytes out = {0xFF, 0xFE};
-        out.resize(2 + text.size() * 2);
-        std::memcpy(out.data() + 2, text.data(), text.size() * 2);
-        WriteBytes(Source(), out);
+        WriteText(Source(), text);
     };
 
     const struct {

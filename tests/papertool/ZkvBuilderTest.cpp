@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -174,10 +175,11 @@ TEST_F(ZkvBuilderTest, RebuildInstallsCompiledPapersAndTableAndRemovesTemporarie
     for (const std::wstring* temp : {&builder.TempSource(), &builder.TempCompiled(), &builder.TempTable()})
         EXPECT_FALSE(FileExists(*temp)) << Narrow(*temp);
 
+    // The installed source is narrow text, as the paper compiler and other installations read it.
     const Bytes source = ReadBytes(driver / L"ZBT589GMad.txt");
     ASSERT_GE(source.size(), 2u);
-    EXPECT_EQ(source[0], 0xff);
-    EXPECT_EQ(source[1], 0xfe);
+    EXPECT_EQ(source[0], ';');
+    EXPECT_EQ(std::count(source.begin(), source.end(), 0), 0);
 
     const auto zkv = zkvformat::ReadZkvFile(driver / L"ZBT589GMad.zkv");
     ASSERT_TRUE(zkv.has_value());
