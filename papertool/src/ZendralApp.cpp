@@ -2,6 +2,7 @@
 
 #include "ModelRecord.h"
 #include "ProcessHelpers.h"
+#include "SerialPortRecord.h"
 #include "ValueHelpers.h"
 #include "ZendralDlg.h"
 #include "classlib/Dialog.h"
@@ -163,6 +164,10 @@ BOOL CZendralApp::InitInstance()
 
     if (!ClaimSingleInstance(modelOmitCode, LoadToolString(IDS_APP_TITLE)))
         return FALSE;
+    // A serial exchange of an earlier run that was ended before it gave the port back. Only now,
+    // as the one instance of the model, so that no exchange of this printer is running.
+    if (!printerName.empty())
+        RestoreSerialPort(printerName);
 
     auto dialog = std::make_shared<CZendralDlg>();
     dialog->MakeMainWindow();

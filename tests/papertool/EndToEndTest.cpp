@@ -4,6 +4,7 @@
 #include "ImportHook.h"
 #include "PaperTable.h"
 #include "PaperToolFixtures.h"
+#include "SerialPortRecord.h"
 #include "SpoolerPrinters.h"
 #include "TestFiles.h"
 #include "ZkvFormat.h"
@@ -55,12 +56,13 @@ std::wstring ModelDriverName()
     return {};
 }
 
-// The tool started as a process; a process still running when the test ends is killed.
+// The tool (or another program beside it) started as a process; a process still running when the
+// test ends is killed.
 class ToolProcess {
 public:
-    explicit ToolProcess(const std::wstring& arguments)
+    explicit ToolProcess(const std::wstring& arguments, const wchar_t* name = L"krw77hct.exe")
     {
-        const std::wstring program = ProgramFolder() + L"\\krw77hct.exe";
+        const std::wstring program = ProgramFolder() + L"\\" + name;
         std::wstring commandLine = L"\"" + program + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -86,6 +88,12 @@ public:
     ToolProcess& operator=(const ToolProcess&) = delete;
 
     bool Started() const { return m_process != nullptr; }
+    // Ends the process at once, as the task manager does.
+    void Kill() const
+    {
+        TerminateProcess(m_process, 1);
+        WaitForSingleObject(m_process, 5000);
+    }
     DWORD Id() const { return m_id; }
     bool Ended(DWORD milliseconds = 10000) const
     {
@@ -473,6 +481,46 @@ TEST_F(EndToEndTest, SecondStartForTheModelOnlyBringsTheFirstWindowToTheFront)
 
     const std::vector<Box> boxes = CloseWithOk(first, dialog);
     EXPECT_TRUE(first.Ended(0));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A serial exchange cannot be cancelled and takes long, so a user may end the tool in the middle
+// of one, with the printer's queue pointed at "FILE:". The next start of the tool gives the
+// queue its port back.
+TEST_F(EndToEndTest, AQueueLeftAtFileByAKilledExchangeGetsItsPortBackAtTheNextStart)
+{
+    InstallSource(kPapers);
+    const std::wstring printer = m_printer + L" serial";
+    ASSERT_TRUE(m_spooler->Add(printer, L"COM3:"));
+    ForgetSerialPort(printer);
+
+    // A run of this program plays the tool in the middle of an exchange on the port.
+    const std::wstring eventName = L"zendral-exchange-open-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(opened, nullptr);
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_PRINTER", printer.c_str());
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_EVENT", eventName.c_str());
+    ToolProcess exchange(L"--gtest_filter=KilledSerialExchange.HoldsThePortUntilEnded", L"papertool_tests.exe");
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_PRINTER", nullptr);
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_EVENT", nullptr);
+    ASSERT_TRUE(exchange.Started());
+    const DWORD waited = WaitForSingleObject(opened, 20000);
+    CloseHandle(opened);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the exchange did not open";
+    EXPECT_EQ(QueuePortName(printer), L"FILE:");
+    exchange.Kill();
+    ASSERT_TRUE(exchange.Ended(0));
+    EXPECT_EQ(QueuePortName(printer), L"FILE:");
+    EXPECT_EQ(RecordedSerialPort(printer), L"COM3:");
+
+    ToolProcess tool(Quoted(printer) + L" /m");
+    ASSERT_TRUE(tool.Started());
+    const HWND dialog = FindMainDialog(tool, m_title);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QueuePortName(printer), L"COM3:");
+    EXPECT_EQ(RecordedSerialPort(printer), L"");
+    const std::vector<Box> boxes = CloseWithOk(tool, dialog);
+    EXPECT_TRUE(tool.Ended(0));
     EXPECT_TRUE(boxes.empty());
 }
 
