@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -674,6 +675,46 @@ TEST_F(SerialPortTest, ASessionTakesThePortFromTheSpoolerAndGivesItBack)
     EXPECT_TRUE(m_serial.closed);
     EXPECT_EQ(QueuePortName(g_printers->serial), L"COM3:");
     EXPECT_EQ(RecordedSerialPort(g_printers->serial), L"");
+}
+
+// The start of each read of a printer that keeps sending: every read brings a full block at once.
+// After 20 s it falls silent, so that a drain without a limit fails the test instead of hanging.
+std::vector<uint64_t>* g_chatterReads = nullptr;
+
+BOOL WINAPI ChatteringReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    if (!IsFakePort(file) || !g_chatterReads)
+        return Original<decltype(&ReadFile)>("ReadFile")(file, buffer, count, got, overlapped);
+    const uint64_t now = TickMs();
+    g_chatterReads->push_back(now);
+    const bool silent = now - g_chatterReads->front() > 20000;
+    std::memset(buffer, 0x55, count);
+    *got = silent ? 0 : count;
+    return TRUE;
+}
+
+TEST_F(SerialPortTest, DrainingAPortThatKeepsSendingStopsAtFiveSeconds)
+{
+    std::vector<uint64_t> reads;
+    ImportHook chatter(GetModuleHandleW(nullptr), "kernel32.dll", "ReadFile",
+                       reinterpret_cast<void*>(&ChatteringReadFile));
+    ASSERT_TRUE(chatter.Installed());
+    g_chatterReads = &reads;
+    CommandSession session;
+    const uint64_t start = TickMs();
+    const int opened = session.Open(g_printers->serial, true);
+    const uint64_t end = TickMs();
+    g_chatterReads = nullptr;
+    ASSERT_EQ(opened, 3);
+    // The enter command goes out after the drain gave up on the endless input.
+    EXPECT_EQ(Received(4), kEnter);
+    EXPECT_EQ(session.Close(), 0);
+    ASSERT_FALSE(reads.empty());
+    // The printer never stopped, so the drain used its whole 5 s; and it stopped there: at most
+    // one read began after the limit (counted from the first read, which began after the drain).
+    EXPECT_GE(end - start, 5000u);
+    const auto late = std::count_if(reads.begin(), reads.end(), [&](uint64_t t) { return t >= reads.front() + 5000; });
+    EXPECT_LE(late, 1);
 }
 
 TEST_F(SerialPortTest, APortThatDoesNotOpenIsGivenBackToTheSpooler)
