@@ -4,6 +4,7 @@
 #include "MessageBoxRecorder.h"
 #include "PaperToolFixtures.h"
 #include "TestFiles.h"
+#include "WindowPicture.h"
 #include "ValueHelpers.h"
 #include "classlib/WinApp.h"
 #include "resource.h"
@@ -209,6 +210,8 @@ TEST_F(AdvanceDlgTest, OpensWithTheValuesRangesAndLabelsOfTheUnit)
             EXPECT_EQ(GetEditContext().nUnit, c.s.unit);
             EXPECT_EQ(GetEditContext().chDecimal, c.s.separator);
             EXPECT_EQ(GetEditContext().nTextLimit, 6);
+            if (c.s.unit == 0 && c.s.separator == L'.' && c.s.resolution == 300)
+                SavePictureIfAsked(d.Dialog(), L"papertool-advanced.png");
             d.End(IDCANCEL);
         });
         EXPECT_EQ(result, IDCANCEL);

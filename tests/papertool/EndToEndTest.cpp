@@ -7,6 +7,7 @@
 #include "SerialPortRecord.h"
 #include "SpoolerPrinters.h"
 #include "TestFiles.h"
+#include "WindowPicture.h"
 #include "ZkvFormat.h"
 #include "ZkvSource.h"
 #include "resource.h"
@@ -351,34 +352,7 @@ TEST_F(EndToEndTest, DeleteInTheRunningToolRebuildsTheInstalledFilesAndTheConver
     Send(dialog, WM_COMMAND, MAKEWPARAM(IDC_PAPER_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     ASSERT_TRUE(IsWindowEnabled(deleteButton));
 
-    if (const wchar_t* capture = _wgetenv(L"ZENDRAL_CAPTURE"); capture && *capture) {
-        // Only for the documentation's picture: the dialog as it shows on the display.
-        RECT r{};
-        GetWindowRect(dialog, &r);
-        SetForegroundWindow(dialog);
-        Sleep(500);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        BITMAPINFO bmi{};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP picture = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        SelectObject(memory, picture);
-        BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-        BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-        file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(h);
-        Bytes bytes(reinterpret_cast<uint8_t*>(&file), reinterpret_cast<uint8_t*>(&file) + sizeof file);
-        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&bmi.bmiHeader),
-                     reinterpret_cast<uint8_t*>(&bmi.bmiHeader) + sizeof bmi.bmiHeader);
-        bytes.insert(bytes.end(), static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + stride * static_cast<DWORD>(h));
-        WriteBytes(capture, bytes);
-        DeleteObject(picture);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    }
+    SavePictureIfAsked(dialog, L"papertool-main.png");
 
     const FILETIME before = LastWriteTime(Source());
     PostMessageW(deleteButton, BM_CLICK, 0, 0);

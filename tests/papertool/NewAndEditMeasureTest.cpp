@@ -7,6 +7,7 @@
 #include "ProgressDlg.h"
 #include "SpoolerPrinters.h"
 #include "TestFiles.h"
+#include "WindowPicture.h"
 #include "ValueHelpers.h"
 #include "classlib/WinApp.h"
 #include "resource.h"
@@ -494,6 +495,8 @@ protected:
                 d.Then(std::move(result));
             d.Command(command);
             m.after = EditTexts(d);
+            if (m_picture)
+                SavePictureIfAsked(d.Dialog(), m_picture);
             d.End(IDCANCEL);
         });
         EXPECT_EQ(dialog->DoModal(), IDCANCEL);
@@ -501,6 +504,8 @@ protected:
         return m;
     }
 
+    // The file name of a picture of the new and edit dialog after the measurement, or null.
+    const wchar_t* m_picture = nullptr;
     TempFolder m_folder;
     std::unique_ptr<SpoolerPrinters> m_spooler;
     std::unique_ptr<ImportHook> m_gate;
@@ -533,9 +538,16 @@ TEST_F(MeasureCommandTest, CalibrationShowsItsResultAndAppliesItWhenConfirmed)
         m_printer = m_usb;
         Script(LabelCalibrationScript());
         MessageBoxRecorder recorder;
+        const bool pictures = c.command == ID_MEASURE_AUTO && c.answer == IDC_RESULT_APPLY;
+        m_picture = pictures ? L"papertool-new-and-edit.png" : nullptr;
         const Measurement m = Measure(c.command, 0, L'.', [&](DialogDriver& r) {
             EXPECT_EQ(r.Text(IDC_RESULT_HEADING), Str(IDS_MEASURED));
             EXPECT_EQ(r.Text(IDC_RESULT_REPORT), report);
+            if (pictures) {
+                // The report gets the focus, which selects it all; the picture shows it plain.
+                SendMessageW(r.Item(IDC_RESULT_REPORT), EM_SETSEL, static_cast<WPARAM>(-1), 0);
+                SavePictureIfAsked(r.Dialog(), L"papertool-calibration-result.png");
+            }
             r.Click(c.answer);
         });
         EXPECT_EQ(m.dialogsRun, 3);

@@ -684,7 +684,7 @@ TEST_F(PaperFileCommandsTest, SaveTableToFileFramesTheSelectedPapersTable)
         EXPECT_EQ(save.filter, Str(IDS_SAVE_TABLE_FILTER));
         EXPECT_EQ(save.title, Str(IDS_SAVE_TABLE_TITLE));
         EXPECT_EQ(save.defaultExtension, L"bin");
-        EXPECT_EQ(save.initialName, L"papertool_tests");  // the running program's name
+        EXPECT_EQ(save.initialName, L"papertool_dialog_tests");  // the running program's name
         EXPECT_EQ(save.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER));
 
         const Bytes saved = ReadBytes(target);
