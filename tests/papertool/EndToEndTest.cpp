@@ -43,20 +43,6 @@ bool WaitFor(const std::function<bool()>& done, Clock::duration limit = kWait)
     }
 }
 
-// The driver name the limits file knows the model by: its section that is not a limits section.
-std::wstring ModelDriverName()
-{
-    const std::wstring ini = ProgramFolder() + L"\\krw77hct.ini";
-    std::vector<wchar_t> names(4096);
-    const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), ini.c_str());
-    for (const wchar_t* name = names.data(); name < names.data() + length && *name; name += wcslen(name) + 1) {
-        const std::wstring section = name;
-        if (section.rfind(L"Model", 0) != 0)
-            return section;
-    }
-    return {};
-}
-
 // The tool (or another program beside it) started as a process; a process still running when the
 // test ends is killed.
 class ToolProcess {

@@ -4,6 +4,7 @@
 #include "ImportHook.h"
 #include "MessageBoxRecorder.h"
 #include "PaperToolFixtures.h"
+#include "PrinterScripts.h"
 #include "ProgressDlg.h"
 #include "SpoolerPrinters.h"
 #include "TestFiles.h"
@@ -381,37 +382,6 @@ TEST_F(NewAndEditMeasureTest, ApplyingAWidthSetsTheWidthAndBothSideMargins)
 }
 
 namespace {
-// A media record as the printer reports it: values and, by position, whether a value is valid.
-struct MediaRecord {
-    uint8_t validity[UnitConverter::kBlockLength] = {};
-    uint8_t values[UnitConverter::kBlockLength] = {};
-
-    MediaRecord& Set(int position, int16_t value)
-    {
-        values[position] = static_cast<uint8_t>(static_cast<uint16_t>(value) & 0xff);
-        values[position + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
-        validity[position] = 1;
-        return *this;
-    }
-};
-
-std::string Hex(const uint8_t* bytes, size_t count)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += i ? " " : "";
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
-constexpr char kStart[] = "1B 69 55 6D 10 00";
-constexpr char kValidity[] = "1B 69 55 6D 12";
-constexpr char kValues[] = "1B 69 55 52 3F";
-constexpr char kWidth[] = "1B 69 55 6D 11";
-
 // Labels 600 dots wide (50.8 mm), lengths 100 + 20 + 30 dots of 1000, sensor values -3 and 5.
 std::vector<std::string> LabelCalibrationScript()
 {
@@ -422,8 +392,7 @@ std::vector<std::string> LabelCalibrationScript()
     record.validity[124] = 1;
     record.values[125] = 5;
     record.validity[125] = 1;
-    return {std::string(kStart) + " = 00 01", std::string(kValidity) + " = " + Hex(record.validity, 127),
-            std::string(kValues) + " = " + Hex(record.values, 127)};
+    return CalibrationScript(record);
 }
 
 // The new and edit dialog measuring through printers of the simulated printer.
@@ -625,7 +594,7 @@ TEST_F(MeasureCommandTest, WidthMeasurementShowsTheWidthAndAppliesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_printer = m_usb;
-        Script({std::string(kWidth) + " = " + c.reply});
+        Script({std::string(kWidthQuery) + " = " + c.reply});
         const std::wstring unit = c.unit == 0 ? L" " + Str(IDS_UNIT_MM) : Str(IDS_UNIT_INCH);
         MessageBoxRecorder recorder;
         const Measurement m = Measure(ID_MEASURE_WIDTH_ONLY, c.unit, c.separator, [&](DialogDriver& r) {
@@ -668,7 +637,7 @@ TEST_F(MeasureCommandTest, FailedMeasurementsShowTheirMessageAndChangeNothing)
         SCOPED_TRACE(c.name);
         m_printer = c.parallelPort ? m_parallel : m_usb;
         std::vector<std::string> script = LabelCalibrationScript();
-        script.push_back(std::string(kWidth) + " = 00 FC 03");
+        script.push_back(std::string(kWidthQuery) + " = 00 FC 03");
         Script(script, c.fail);
         MessageBoxRecorder recorder;
         const Measurement m = Measure(c.command, 0, L'.');

@@ -22,6 +22,21 @@ using Names = std::vector<std::wstring>;
 
 inline constexpr wchar_t kOmit[] = L"KRW589GM";
 
+// The driver name the limits file beside the program knows the model by: its section that is not
+// a limits section.
+inline std::wstring ModelDriverName()
+{
+    const std::wstring ini = ProgramFolder() + L"\\krw77hct.ini";
+    std::vector<wchar_t> names(4096);
+    const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), ini.c_str());
+    for (const wchar_t* name = names.data(); name < names.data() + length && *name; name += wcslen(name) + 1) {
+        const std::wstring section = name;
+        if (section.rfind(L"Model", 0) != 0)
+            return section;
+    }
+    return {};
+}
+
 inline ModelRecord TestModel(const std::wstring& driverName, const std::wstring& prefix = L"krw77h")
 {
     ModelRecord model;
