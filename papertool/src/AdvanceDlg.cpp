@@ -195,7 +195,8 @@ BOOL CAdvanceDlg::OnInitDialog()
     SetValueWithUnit(m_strOffsetX, m_strOffsetXEcho);
     m_strOffsetY = FormatValue(paper.nVirtualOffsetY);
     SetValueWithUnit(m_strOffsetY, m_strOffsetYEcho);
-    m_strAfterFeed = FormatValue(static_cast<float>(ParseDotNumber(paper.nAfterFeedPlus)));
+    // The after-feed text comes from the paper file: decimals only, with "." or the user's separator.
+    m_strAfterFeed = FormatValue(static_cast<float>(ParseDecimalNumber(paper.nAfterFeedPlus, m_chDecimal)));
 
     m_spinOffsetX.SetRange(0, 1);
     m_spinOffsetY.SetRange(0, 1);

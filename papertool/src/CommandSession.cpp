@@ -1,5 +1,25 @@
 #include "CommandSession.h"
 
+#include "SerialPortRecord.h"
+
+namespace {
+// Points a serial printer's queue at "FILE:" so that the spooler leaves the port alone; the port
+// to give back is recorded first, for the case that the tool is ended before it can give it back.
+void TakeFromSpooler(PrinterPort& port)
+{
+    RecordSerialPort(port.GetPrinterName(), port.GetPortName());
+    if (!port.SetPortName(L"FILE:"))
+        ForgetSerialPort(port.GetPrinterName());
+}
+
+// Gives the queue its port back; the record goes once that is done.
+void GiveBackToSpooler(PrinterPort& port)
+{
+    if (port.SetPortName(port.GetPortName()))
+        ForgetSerialPort(port.GetPrinterName());
+}
+}  // namespace
+
 int CommandSession::Open(const std::wstring& printerName, bool drain)
 {
     m_strPrinterName = printerName;
@@ -20,10 +40,10 @@ int CommandSession::PreparePort()
         return 1;
     case PrinterPort::kindSerial:
         // The spooler must not hold the serial port while we use it.
-        m_port.SetPortName(L"FILE:");
+        TakeFromSpooler(m_port);
         if (m_port.OpenCom())
             return 1;
-        m_port.SetPortName(m_port.GetPortName());
+        GiveBackToSpooler(m_port);
         return 0;
     case PrinterPort::kindBluetooth:
         return m_port.OpenBluetooth() ? 1 : 0;
@@ -96,7 +116,7 @@ void CommandSession::ClosePort()
     switch (m_port.GetKind()) {
     case PrinterPort::kindSerial:
         m_port.CloseCom();
-        m_port.SetPortName(m_port.GetPortName());
+        GiveBackToSpooler(m_port);
         break;
     case PrinterPort::kindBluetooth:
         m_port.CloseBluetooth();
@@ -118,14 +138,14 @@ int SendPaperData(CommandSession& session, const uint8_t* data, uint32_t length)
                port.Write(CommandSession::kLeaveCommand, sizeof CommandSession::kLeaveCommand);
         break;
     case PrinterPort::kindSerial:
-        port.SetPortName(L"FILE:");
+        TakeFromSpooler(port);
         if (port.OpenCom()) {
             left = port.Write(CommandSession::kEnterCommand, sizeof CommandSession::kEnterCommand) &&
                    port.Write(data, length) &&
                    port.Write(CommandSession::kLeaveCommand, sizeof CommandSession::kLeaveCommand);
             port.CloseCom();
         }
-        port.SetPortName(port.GetPortName());
+        GiveBackToSpooler(port);
         break;
     case PrinterPort::kindBluetooth:
         if (port.OpenBluetooth()) {

@@ -1,8 +1,8 @@
 #include "ModelRecord.h"
 
+#include "ProcessHelpers.h"
 #include "ProfileText.h"
 #include "ValueHelpers.h"
-#include "ZendralApp.h"
 
 #include <windows.h>
 

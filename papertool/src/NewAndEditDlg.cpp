@@ -474,12 +474,15 @@ LRESULT CNewAndEditDlg::OnShowWindow(WPARAM wParam, LPARAM)
     return result;
 }
 
-void CNewAndEditDlg::RebuildAndInstall()
+bool CNewAndEditDlg::RebuildAndInstall()
 {
     ZkvVersionInfo& version = m_pVersionInfo ? *m_pVersionInfo : m_emptyVersionInfo;
     ZkvBuilder builder(m_model, m_papers, version, m_szModelSection);
-    if (!builder.RebuildAndInstall(m_hWnd, static_cast<int16_t>(m_nPaperCount), m_strDriverFolder))
-        AfxMessageBox(LoadToolString(IDS_INSTALL_FAILED), MB_OK | MB_ICONERROR);
+    if (builder.RebuildAndInstall(m_hWnd, static_cast<int16_t>(m_nPaperCount), m_strDriverFolder))
+        return true;
+    m_bInstallFailed = TRUE;
+    AfxMessageBox(LoadToolString(IDS_INSTALL_FAILED), MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CNewAndEditDlg::OnBnClickedOk()
@@ -489,19 +492,30 @@ void CNewAndEditDlg::OnBnClickedOk()
     CollectPaperFromControls();
     const int16_t keptSize = m_paper.nPaperSize;
     const std::wstring keptMediaId = m_paper.wTlqMediaID;
-    if (m_bEditing)
-        AssignPaperSizeId();
-    if (!ValidateInputs()) {
+    auto restoreNumber = [&] {
         if (m_bEditing) {
             m_paper.nPaperSize = keptSize;
             m_paper.wTlqMediaID = keptMediaId;
         }
+    };
+    if (m_bEditing)
+        AssignPaperSizeId();
+    if (!ValidateInputs()) {
+        restoreNumber();
         return;
     }
+    const BOOL keptUserDefined = m_paper.bUserDefined;
     m_paper.bUserDefined = TRUE;
     m_papers.push_back(m_paper);
     ++m_nPaperCount;
-    RebuildAndInstall();
+    if (!RebuildAndInstall()) {
+        // Nothing was added: the dialog stays open with the values, to try again or cancel.
+        m_papers.pop_back();
+        --m_nPaperCount;
+        m_paper.bUserDefined = keptUserDefined;
+        restoreNumber();
+        return;
+    }
     UpdateData(TRUE);
     CDialog::OnOK();
 }
@@ -513,9 +527,18 @@ void CNewAndEditDlg::OnBnClickedOverwrite()
     CollectPaperFromControls();
     if (!ValidateInputs())
         return;
-    if (m_nPaperIndex >= 0 && static_cast<size_t>(m_nPaperIndex) < m_papers.size())
+    const bool listed = m_nPaperIndex >= 0 && static_cast<size_t>(m_nPaperIndex) < m_papers.size();
+    PaperRecord kept;
+    if (listed) {
+        kept = m_papers[static_cast<size_t>(m_nPaperIndex)];
         m_papers[static_cast<size_t>(m_nPaperIndex)] = m_paper;
-    RebuildAndInstall();
+    }
+    if (!RebuildAndInstall()) {
+        // The installed paper is unchanged: the dialog stays open, to try again or cancel.
+        if (listed)
+            m_papers[static_cast<size_t>(m_nPaperIndex)] = kept;
+        return;
+    }
     EndDialog(kOverwritten);
 }
 

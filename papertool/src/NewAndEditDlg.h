@@ -68,7 +68,10 @@ public:
     void SetFolderPath(const std::wstring& folder);
     void SetAddEnabled(BOOL enabled);
     void SetPaperLimitReached(BOOL reached);
-    // DoModal (from CDialog): IDOK added as a new paper, kOverwritten, IDCANCEL.
+    // DoModal (from CDialog): IDOK added as a new paper, kOverwritten, IDCANCEL. A failed
+    // installation keeps the dialog open; InstallFailed tells the caller that one happened, so
+    // that it reads the installed papers again.
+    bool InstallFailed() const { return m_bInstallFailed != FALSE; }
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -158,8 +161,9 @@ protected:
     bool LengthBNegative() const;
     // "[ %s - %s ]" of two bounds in millimetres, in the dialog's unit and separator.
     std::wstring RangeText(float lowerMm, float upperMm) const;
-    // Builds, installs and tells the user when that failed.
-    void RebuildAndInstall();
+    // Builds and installs the paper files from the dialog's list; false (told to the user) when
+    // the installed files stayed as they were.
+    bool RebuildAndInstall();
     // Parsed value of a field in thousandths of the unit.
     int32_t ParsedValue(ValueField field) const;
 
@@ -185,6 +189,7 @@ private:
     BOOL m_bShown = FALSE;
     int32_t m_nMediaSelection = -1;
     bool m_bExchanging = false;
+    BOOL m_bInstallFailed = FALSE;
 
     std::wstring m_strName;
     std::wstring m_strValue[kValueCount];

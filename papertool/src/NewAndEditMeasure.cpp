@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <iterator>
 #include <span>
+#include <vector>
 
 namespace {
 constexpr wchar_t kLineEnd[] = L"\r\n";
@@ -93,6 +94,33 @@ std::wstring UnitSuffix(int32_t unit)
     return (unit == 0 ? L" " : L"") + GetUnitLabel(unit);
 }
 
+// The report's lines for the media code of slot 0 (the media type line aside), without the width
+// and the side margins when the model has no width sensor: the printer cannot know them then.
+// Empty for a code that is no media code; `mediaText` gets the string of the media type.
+std::vector<SlotLine> ReportedSlotLines(const std::wstring& code, bool widthSensor, UINT& mediaText)
+{
+    std::span<const SlotLine> table;
+    if (code == L"74") {
+        table = kContinuousLines;
+        mediaText = IDS_MEDIA_CONTINUOUS;
+    } else if (code == L"75") {
+        table = kLabelLines;
+        mediaText = IDS_MEDIA_LABELS;
+    } else if (code == L"76") {
+        table = kMarkLines;
+        mediaText = IDS_MEDIA_MARKS;
+    } else {
+        return {};
+    }
+    std::vector<SlotLine> lines;
+    for (const SlotLine& line : table) {
+        if (!widthSensor && IsWidthLine(line.id))
+            continue;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // Runs a worker behind the progress dialog and answers its result.
 int RunMeasurement(ProgressWorker worker, CalibrationData& data)
 {
@@ -150,30 +178,14 @@ void CNewAndEditDlg::OnAcquireWidthOnly()
 
 CNewAndEditDlg::ReportLines CNewAndEditDlg::BuildCalibrationLines(const CalibrationStrings& slots) const
 {
-    const std::wstring& code = slots.slots[0];
-    std::span<const SlotLine> table;
     UINT mediaText = 0;
-    if (code == L"74") {
-        table = kContinuousLines;
-        mediaText = IDS_MEDIA_CONTINUOUS;
-    } else if (code == L"75") {
-        table = kLabelLines;
-        mediaText = IDS_MEDIA_LABELS;
-    } else if (code == L"76") {
-        table = kMarkLines;
-        mediaText = IDS_MEDIA_MARKS;
-    } else {
+    const std::vector<SlotLine> shown = ReportedSlotLines(slots.slots[0], m_model.bWidthSensor != FALSE, mediaText);
+    if (shown.empty())
         return {};
-    }
-
     ReportLines lines;
     lines.emplace_back(IDS_REPORT_MEDIA, LoadToolString(mediaText));
-    for (const SlotLine& line : table) {
-        // Without a width sensor the printer cannot know the width or the side margins.
-        if (!m_model.bWidthSensor && IsWidthLine(line.id))
-            continue;
+    for (const SlotLine& line : shown)
         lines.emplace_back(line.id, line.slot >= 0 ? slots.slots[line.slot] : std::wstring());
-    }
     return lines;
 }
 
@@ -225,9 +237,14 @@ std::wstring CNewAndEditDlg::FormatMeasuredWidth(const std::wstring& widthText) 
 
 void CNewAndEditDlg::ApplyCalibrationValues(const CalibrationStrings& slots)
 {
+    // Only what the report showed the user goes into the edit boxes.
+    UINT mediaText = 0;
+    const std::vector<SlotLine> shown = ReportedSlotLines(slots.slots[0], m_model.bWidthSensor != FALSE, mediaText);
     for (const SlotField& applied : kAppliedSlots) {
+        const bool reported = std::any_of(shown.begin(), shown.end(),
+                                          [&](const SlotLine& line) { return line.slot == applied.slot; });
         const std::wstring& text = slots.slots[applied.slot];
-        if (!text.empty())
+        if (reported && !text.empty())
             SetValueText(applied.field, WithSeparator(text, m_chDecimal));
     }
     if (!slots.slots[0].empty()) {

@@ -2,6 +2,7 @@
 // into a paper record, the checks before a paper is saved and the number of a new paper.
 #include "NewAndEditDlg.h"
 
+#include "ProfileText.h"
 #include "ValueHelpers.h"
 #include "classlib/MessageBox.h"
 #include "resource.h"
@@ -283,6 +284,12 @@ bool CNewAndEditDlg::ValidateInputs()
     if (p.szPaperName_mm[0] == 0 || std::iswspace(p.szPaperName_mm[0])) {
         AfxMessageBox(FormatWithTexts(LoadToolString(IDS_OUT_OF_RANGE), {LoadToolString(IDS_FIELD_NAME)}),
                       MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The paper files keep names in the system's ANSI code page: a name it cannot hold would be
+    // written with stand-in characters, so it is refused before anything is written.
+    if (!FitsAnsiCodePage(p.szPaperName_mm) || !FitsAnsiCodePage(p.szPaperName_inch)) {
+        AfxMessageBox(LoadToolString(IDS_NAME_NOT_IN_CODE_PAGE), MB_OK | MB_ICONERROR);
         return false;
     }
     auto same = [](const wchar_t* first, const wchar_t* second) {

@@ -1,5 +1,6 @@
 #include "PrinterPort.h"
 
+#include "ProfileText.h"
 #include "qvTethcom.h"
 #include "tavrio.h"
 
@@ -8,18 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string ToAnsi(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(std::max(length, 0)), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), length, nullptr,
-                        nullptr);
-    return result;
-}
 
 // An open print queue, closed when it goes.
 class PrinterHandle {
@@ -86,7 +75,7 @@ void PrinterPort::SetPrinter(const std::wstring& printerName)
         return;
     }
     m_strPortName = portName;
-    m_strNarrowPortName = ToAnsi(portName);
+    m_strNarrowPortName = ToAnsiText(portName);
     const std::string prefix = m_strNarrowPortName.substr(0, 3);
     if (prefix == "USB")
         m_nKind = kindUsb;

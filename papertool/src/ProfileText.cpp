@@ -2,7 +2,32 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
+
+std::string ToAnsiText(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(std::max(length, 0)), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+bool FitsAnsiCodePage(const std::wstring& text)
+{
+    // Compared after the way back, so that a "best fit" stand-in character counts as lost too.
+    const std::string narrow = ToAnsiText(text);
+    const int size = static_cast<int>(narrow.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, narrow.data(), size, nullptr, 0);
+    std::wstring back(static_cast<size_t>(std::max(length, 0)), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, narrow.data(), size, back.data(), length);
+    return back == text;
+}
 
 std::wstring ReadProfileText(const std::wstring& section, const std::wstring& key, const std::wstring& file,
                              uint32_t bufferChars)

@@ -1,5 +1,6 @@
 // Profile reads of the paper tool's INI files. Texts are read with U+0001 as default, so that a
-// missing key is told from an empty one.
+// missing key is told from an empty one. Files without a byte-order mark hold narrow text in the
+// system's ANSI code page; the profile functions keep them so.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,11 @@ std::wstring ReadProfileTextWhole(const std::wstring& section, const std::wstrin
 // The whole section as the profile section read returns it: "key=value" entries each ended by a
 // zero character.
 std::wstring ReadProfileSectionWhole(const std::wstring& section, const std::wstring& file);
+// A text in the system's ANSI code page, as the profile functions write it into a narrow file
+// (a character the code page lacks becomes its default character).
+std::string ToAnsiText(const std::wstring& text);
+// True when the text comes back unchanged from the ANSI code page: a narrow file can hold it.
+bool FitsAnsiCodePage(const std::wstring& text);
 // True when the read gave nothing or the marker.
 inline bool IsMissingText(const std::wstring& text)
 {

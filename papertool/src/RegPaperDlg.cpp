@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-// The whole table file; false when it cannot be opened or read whole.
+// The whole table file; false when it cannot be opened or read whole, or holds nothing.
 bool ReadTable(const std::wstring& path, std::vector<uint8_t>& data)
 {
     CFile file;
@@ -18,7 +18,8 @@ bool ReadTable(const std::wstring& path, std::vector<uint8_t>& data)
         return false;
     try {
         const uint64_t length = file.GetLength();
-        if (length > UINT32_MAX)
+        // An empty file is what a converter that failed half-way leaves: there is no table.
+        if (length == 0 || length > UINT32_MAX)
             return false;
         data.assign(static_cast<size_t>(length), 0);
         // A table that shrank while it was read is not sent in part.

@@ -14,6 +14,8 @@ constexpr UINT kStringFileMissing = 1101;
 constexpr UINT kStringOutOfRange = 1108;
 constexpr UINT kStringMillimetres = 1505;
 constexpr UINT kStringInches = 1506;
+// Beyond any length the tool keeps, in any unit; larger numbers are not taken.
+constexpr double kLargestDecimal = 2147483647.0;
 
 bool IsDigit(wchar_t c)
 {
@@ -203,6 +205,35 @@ double ParseDotNumber(const std::wstring& text)
     }
     // The C library's own conversion; the tool never changes the C locale, so "." is the point.
     return std::strtod(narrow.c_str(), nullptr);
+}
+
+double ParseDecimalNumber(const std::wstring& text, wchar_t separator)
+{
+    size_t i = text.find_first_not_of(L" \t");
+    if (i == std::wstring::npos)
+        return 0;
+    std::string number;
+    if (text[i] == L'-' || text[i] == L'+')
+        number += static_cast<char>(text[i++]);
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (IsDigit(c)) {
+            digits = true;
+            number += static_cast<char>(c);
+        } else if (!point && (c == L'.' || c == separator)) {
+            point = true;
+            number += '.';
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    // Only signs, digits and one point reach the conversion, so it reads nothing but decimals.
+    const double value = std::strtod(number.c_str(), nullptr);
+    return std::isfinite(value) && std::fabs(value) <= kLargestDecimal ? value : 0;
 }
 
 std::wstring GetUnitLabel(int32_t unit)

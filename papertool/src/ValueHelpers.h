@@ -43,6 +43,11 @@ int32_t ParseDecimal(const std::wstring& text, int32_t decimals);
 // A text read like the C library's text-to-double conversion with "." as decimal point; 0 when
 // it holds no number.
 double ParseDotNumber(const std::wstring& text);
+// A decimal number at the start of a text (blanks skipped): an optional sign, digits and at most
+// one decimal point, written "." or `separator`; reading stops at the first other character. 0
+// when the text starts with no such number or the number lies beyond the 32-bit range. Other
+// notations (hexadecimal, exponents, infinities) are not numbers here.
+double ParseDecimalNumber(const std::wstring& text, wchar_t separator);
 std::wstring GetUnitLabel(int32_t unit);
 std::wstring FormatValueByUnit(int32_t unit, float value);
 void SetValueWithUnit(const std::wstring& text, std::wstring& target);

@@ -1,6 +1,6 @@
 // The paper tool's application object: reads the command line, finds the printer's driver and
 // model, loads the resource library <prefix>ct.dll, keeps one instance per model and runs the
-// main dialog. Also the small helpers other parts of the tool share.
+// main dialog.
 #pragma once
 
 #include "classlib/WinApp.h"
@@ -45,10 +45,3 @@ std::wstring UserMeasureSystem();
 // The driver name of the printer with exactly this name (case counts), through the spooler's
 // list of local and connected printers. 1 when found, else 0.
 int FindPrinterDriver(const std::wstring& printerName, std::wstring& driverName);
-// The running program's folder (its path cut before the last "\", "/" or ":"). 0 when the path
-// cannot be had.
-int GetModuleDirectory(std::wstring& folder);
-// True exactly when the profile number is 1.
-bool ReadIniFlag(const wchar_t* section, const wchar_t* key, int defaultValue, const wchar_t* file);
-// A 32-bit value of a registry key opened for reading. 1 when read, else 0.
-int ReadRegistryDword(HKEY root, const std::wstring& subkey, const std::wstring& valueName, DWORD& value);

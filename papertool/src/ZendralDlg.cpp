@@ -3,9 +3,9 @@
 #include "AboutDlg.h"
 #include "NewAndEditDlg.h"
 #include "OptionDlg.h"
+#include "ProcessHelpers.h"
 #include "RegPaperDlg.h"
 #include "ValueHelpers.h"
-#include "ZendralApp.h"
 #include "ZkvBuilder.h"
 #include "classlib/File.h"
 #include "classlib/MessageBox.h"
@@ -70,7 +70,8 @@ bool ChooseFile(HWND owner, bool save, UINT filterId, UINT titleId, DWORD flags,
 }
 
 // Writes the table file at `tablePath` into `targetPath` behind the header and before the
-// trailer. False when the table cannot be read or the target cannot be created or written.
+// trailer. False when the table cannot be read or is empty (then the target is not touched), or
+// when the target cannot be created or written.
 bool WriteFramedTable(const std::wstring& tablePath, const std::wstring& targetPath, uint8_t seriesCode,
                       uint8_t modelCode)
 {
@@ -79,7 +80,7 @@ bool WriteFramedTable(const std::wstring& tablePath, const std::wstring& targetP
         return false;
     try {
         const uint64_t length = input.GetLength();
-        if (length > UINT32_MAX - kTableHeaderSize - sizeof kLeaveCommandMode)
+        if (length == 0 || length > UINT32_MAX - kTableHeaderSize - sizeof kLeaveCommandMode)
             return false;
         const auto n = static_cast<uint32_t>(length);
         std::vector<uint8_t> buffer(kTableHeaderSize + n, 0);
@@ -198,7 +199,7 @@ BOOL CZendralDlg::OnInitDialog()
     if (CheckFileExists(m_hWnd, folder + L"\\" + prefix + L"cv.exe") ||
         CheckFileExists(m_hWnd, folder + L"\\" + prefix + L"pc.exe"))
         return TRUE;
-    const std::wstring source = m_szDriverFolder + L"\\" + m_strModelOmitCode + L"ad.txt";
+    const std::wstring source = InstalledSource();
     if (CheckFileExists(m_hWnd, source))
         return TRUE;
 
@@ -399,6 +400,15 @@ void CZendralDlg::RunNewAndEditDialog(bool editing)
     dialog.SetPaperLimitReached(m_bPaperLimit);
     const INT_PTR result = dialog.DoModal();
 
+    if (dialog.InstallFailed()) {
+        // An installation failed on the way, so the dialog's list may not be what is installed:
+        // the list is read again from the installed files (which hold the paper when a later try
+        // succeeded).
+        if (result == IDOK || (editing && result == CNewAndEditDlg::kOverwritten))
+            m_bChanged = TRUE;
+        ReloadInstalledPapers(result == IDOK ? kLastRow : m_nSelRow);
+        return;
+    }
     if (result == IDOK) {
         AddWorkPaper();
         return;
@@ -455,16 +465,36 @@ void CZendralDlg::OnBnClickedDelete()
         --m_nSelRow;
 
     ZkvBuilder builder(m_model, m_papers, m_versionInfo, m_szModelSection);
-    const bool installed =
-        builder.RebuildAndInstall(m_hWnd, static_cast<int16_t>(m_nPaperCount), m_szDriverFolder);
-    if (installed)
-        m_bPaperLimit = FALSE;
-    // Also after a failed rebuild the list shows the papers the dialog now holds.
+    if (!builder.RebuildAndInstall(m_hWnd, static_cast<int16_t>(m_nPaperCount), m_szDriverFolder)) {
+        // The installed files keep the paper: so does the list, read from them again.
+        if (!ReloadInstalledPapers(row))
+            return;
+        AfxMessageBox(LoadToolString(IDS_INSTALL_FAILED), MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_bPaperLimit = FALSE;
     RefillPaperList();
     UpdateListExtent();
     SelectPaper(m_nSelRow);
-    if (!installed)
-        AfxMessageBox(LoadToolString(IDS_INSTALL_FAILED), MB_OK | MB_ICONERROR);
+}
+
+bool CZendralDlg::ReloadInstalledPapers(int32_t row)
+{
+    m_listPaper.ResetContent();
+    const std::wstring source = InstalledSource();
+    if (CheckFileExists(m_hWnd, source))
+        return false;  // reported; the dialog ends with 10
+    ReadZkvHeader(source, m_versionInfo, m_szModelSection, m_model);
+    m_bPaperLimit = FALSE;
+    LoadPaperList(source);
+    UpdateListExtent();
+    SelectPaper(std::clamp(row, 0, std::max(m_nListedCount - 1, 0)));
+    return true;
+}
+
+std::wstring CZendralDlg::InstalledSource() const
+{
+    return m_szDriverFolder + L"\\" + m_strModelOmitCode + L"ad.txt";
 }
 
 void CZendralDlg::OnBnClickedOption()
@@ -603,25 +633,18 @@ void CZendralDlg::OnBnClickedImport()
         return;
     }
     ZkvBuilder builder(m_model, m_papers, m_versionInfo, m_szModelSection);
-    if (!builder.ImportSource(m_hWnd, source, m_szDriverFolder)) {
+    const bool imported = builder.ImportSource(m_hWnd, source, m_szDriverFolder);
+    // Whatever happened, the list is what is installed: a list kept from before an import would
+    // write the old papers back at the next change and lose the import without a word.
+    if (!ReloadInstalledPapers(imported ? 0 : m_nSelRow))
+        return;
+    if (!imported) {
         AfxMessageBox(LoadToolString(IDS_IMPORT_FAILED), MB_OK | MB_ICONERROR);
         return;
     }
-    // Without a reload the list keeps the old papers until the tool starts again.
-    if (AfxMessageBox(LoadToolString(IDS_CONFIRM_RELOAD), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-
-    m_listPaper.ResetContent();
-    if (CheckFileExists(m_hWnd, source))
-        return;  // reported; the dialog ends with 10
-    ReadZkvHeader(source, m_versionInfo, m_szModelSection, m_model);
-    m_nPaperCount = 0;
-    m_nListedCount = 0;
-    LoadPaperList(source);
-    AfxMessageBox(LoadToolString(IDS_IMPORTED) + L"\n\n" + LoadToolString(IDS_RESTART_NOTICE),
-                  MB_OK | MB_ICONINFORMATION);
-    UpdateListExtent();
-    SelectPaper(0);
+    if (AfxMessageBox(LoadToolString(IDS_CONFIRM_RELOAD), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        AfxMessageBox(LoadToolString(IDS_IMPORTED) + L"\n\n" + LoadToolString(IDS_RESTART_NOTICE),
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void CZendralDlg::OnBnClickedSendPaper()

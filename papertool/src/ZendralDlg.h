@@ -78,6 +78,11 @@ protected:
 
 private:
     void LoadPaperList(const std::wstring& path);
+    // Empties the list and reads the installed source again, then selects `row` (kLastRow: the
+    // last one). False when the source is gone: that is reported and the dialog ends with 10.
+    bool ReloadInstalledPapers(int32_t row);
+    std::wstring InstalledSource() const;
+    static constexpr int32_t kLastRow = INT32_MAX;
     void RefillPaperList();
     void UpdateListExtent();
     void SelectPaper(int32_t row);

@@ -2,6 +2,7 @@
 
 #include "ValueHelpers.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,7 +74,70 @@ void DispatchPaintMessages(HWND owner)
     }
 }
 
+// A new file name in `folder` that no file has yet; the file is made empty to hold the name.
+std::wstring ReserveName(const std::wstring& folder)
+{
+    wchar_t name[MAX_PATH] = {};
+    if (!GetTempFileNameW(folder.c_str(), L"zkv", 0, name))
+        return {};
+    return name;
+}
+
 }  // namespace
+
+bool ReplaceFileSet(const std::wstring& folder, const std::vector<std::wstring>& sources,
+                    const std::vector<std::wstring>& targets)
+{
+    const size_t count = std::min(sources.size(), targets.size());
+    std::vector<std::wstring> staged;
+    std::vector<std::wstring> backups(count);
+    auto discard = [](const std::vector<std::wstring>& paths) {
+        for (const std::wstring& path : paths) {
+            if (!path.empty())
+                DeleteFileW(path.c_str());
+        }
+    };
+    // The targets replaced before `failed` get their old files back; the new files go.
+    auto rollBack = [&](size_t failed) {
+        for (size_t j = failed; j-- > 0;) {
+            DeleteFileW(targets[j].c_str());
+            if (!backups[j].empty())
+                MoveFileExW(backups[j].c_str(), targets[j].c_str(), 0);
+        }
+        discard(staged);
+        return false;
+    };
+
+    // First every new file is copied beside its target: a copy that fails touches no target.
+    for (size_t i = 0; i < count; ++i) {
+        staged.push_back(ReserveName(folder));
+        if (staged.back().empty() || !CopyFileW(sources[i].c_str(), staged.back().c_str(), FALSE)) {
+            discard(staged);
+            return false;
+        }
+    }
+    // Then each target is moved aside and its new file put in its place, both within the folder.
+    // A target that cannot be moved (held open, for example) stops the step.
+    for (size_t i = 0; i < count; ++i) {
+        if (FileExists(targets[i])) {
+            backups[i] = ReserveName(folder);
+            if (backups[i].empty() ||
+                !MoveFileExW(targets[i].c_str(), backups[i].c_str(), MOVEFILE_REPLACE_EXISTING)) {
+                discard({backups[i]});
+                backups[i].clear();
+                return rollBack(i);
+            }
+        }
+        if (!MoveFileExW(staged[i].c_str(), targets[i].c_str(), 0)) {
+            if (!backups[i].empty())
+                MoveFileExW(backups[i].c_str(), targets[i].c_str(), 0);
+            backups[i].clear();
+            return rollBack(i);
+        }
+    }
+    discard(backups);
+    return true;
+}
 
 bool ClearReadOnly(const std::wstring& path)
 {
@@ -223,27 +287,25 @@ bool ZkvBuilder::WriteAllPapers(int32_t count)
 
 bool ZkvBuilder::InstallFiles(const std::wstring& folder, bool exportNames, bool clearReadOnly)
 {
-    const std::wstring targets[3] = {TargetSource(folder, exportNames), TargetCompiled(folder, exportNames),
-                                     TargetTable(folder, exportNames)};
-    const std::wstring* temporaries[3] = {&m_strTempSource, &m_strTempCompiled, &m_strTempTable};
+    const std::vector<std::wstring> targets = {TargetSource(folder, exportNames), TargetCompiled(folder, exportNames),
+                                               TargetTable(folder, exportNames)};
+    const std::vector<std::wstring> temporaries = {m_strTempSource, m_strTempCompiled, m_strTempTable};
     if (clearReadOnly) {
         for (const std::wstring& target : targets)
             ClearReadOnly(target);
     }
-    for (const std::wstring* temporary : temporaries) {
-        if (FileMissing(*temporary))
+    for (const std::wstring& temporary : temporaries) {
+        if (FileMissing(temporary))
             return false;
     }
-    for (int i = 0; i < 3; ++i) {
-        // A read-only target stops the copy on every system, also where the file system would
-        // let its owner overwrite it.
-        const DWORD attributes = GetFileAttributesW(targets[i].c_str());
+    // A read-only target stops the whole set on every system, also where the file system would
+    // let its owner replace it.
+    for (const std::wstring& target : targets) {
+        const DWORD attributes = GetFileAttributesW(target.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             return false;
-        if (!CopyFileW(temporaries[i]->c_str(), targets[i].c_str(), FALSE))
-            return false;
     }
-    return true;
+    return ReplaceFileSet(folder, temporaries, targets);
 }
 
 bool ZkvBuilder::DeleteTempFiles()

@@ -26,8 +26,9 @@ public:
     ZkvBuilder& operator=(const ZkvBuilder&) = delete;
 
     // Writes papers 0 to paperCount - 1, compiles, converts, installs the three files into
-    // `driverFolder` (read-only attributes cleared) and deletes the temporary files. True only
-    // when every step succeeded; after a failure the temporary files stay.
+    // `driverFolder` (read-only attributes cleared) as one step and deletes the temporary files.
+    // True only when every step succeeded; after a failure the temporary files stay, and unless
+    // the installation itself was done, the installed files are the old ones.
     bool RebuildAndInstall(HWND owner, int32_t paperCount, const std::wstring& driverFolder);
     // The same with `sourcePath` copied over the temporary source instead of writing it.
     bool ImportSource(HWND owner, const std::wstring& sourcePath, const std::wstring& driverFolder);
@@ -50,6 +51,9 @@ public:
     // Starts the command line and waits for its end, repainting `owner` meanwhile; input given to
     // `owner` during the wait is dropped. False when the process could not be started.
     static bool RunProcessAndWait(HWND owner, const std::wstring& commandLine, bool noWindow);
+    // The three temporary files into `folder` under their installed or export names, together
+    // (ReplaceFileSet): false, with no target changed, when one is missing, read-only or cannot
+    // be replaced.
     bool InstallFiles(const std::wstring& folder, bool exportNames, bool clearReadOnly);
     bool DeleteTempFiles();
 
@@ -93,6 +97,13 @@ private:
     std::wstring m_strProgramFolder;
     std::wstring m_strToolPrefix;
 };
+
+// Puts the files `sources` in the places `targets` (files of `folder`) as one step: either every
+// target holds its new file afterwards, or every target is as it was (true or false). The new
+// files are copied into the folder first; only then are the targets replaced, and a target that
+// cannot be replaced (held open, for example) gives the targets replaced before it back.
+bool ReplaceFileSet(const std::wstring& folder, const std::vector<std::wstring>& sources,
+                    const std::vector<std::wstring>& targets);
 
 // Removes the read-only attribute of the file at `path`; true when that succeeded or no file is
 // there.

@@ -44,10 +44,12 @@ std::wstring WithLineEnds(const std::wstring& text)
     return result;
 }
 
+// The source is narrow text in the system's ANSI code page, which the paper compiler and other
+// installations that import it read; the profile functions keep it so.
 void WriteText(CFile& file, const std::wstring& text)
 {
-    const std::wstring lines = WithLineEnds(text);
-    file.Write(lines.data(), static_cast<UINT>(lines.size() * sizeof(wchar_t)));
+    const std::string lines = ToAnsiText(WithLineEnds(text));
+    file.Write(lines.data(), static_cast<UINT>(lines.size()));
 }
 
 // The profile functions cache a file between calls; after writing to it directly the cache is
@@ -286,8 +288,6 @@ bool ZkvSourceWriter::WriteSourceHeader(CFile& file, const std::wstring& path) c
     if (deviceName.size() > room)
         deviceName.resize(room);
     try {
-        static constexpr wchar_t byteOrderMark = 0xfeff;
-        file.Write(&byteOrderMark, sizeof byteOrderMark);
         WriteText(file, std::wstring(kBannerRule) + L";\n");
         WriteText(file, nameLineStart + deviceName + nameLineEnd);
         WriteText(file, std::wstring(L";\t") + kNotice + L"\n;\n");

@@ -25,7 +25,7 @@ bool WriteTable(const std::wstring& path, const std::vector<uint8_t>& bytes)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     const BOOL closed = CloseHandle(file);
     if (!ok || !closed || written != bytes.size()) {
         DeleteFileW(path.c_str());
@@ -42,6 +42,9 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     if (const char* fail = std::getenv("KRW77HCV_FAIL"); fail && *fail && std::string(fail) != "0")
         return 5;
+    // A converter that breaks off after creating its output leaves an empty table behind.
+    if (const char* empty = std::getenv("KRW77HCV_EMPTY"); empty && *empty && std::string(empty) != "0")
+        return WriteTable(argv[2], {}) ? 0 : 6;
     const std::optional<zkvformat::CompiledZkv> zkv = zkvformat::ReadZkvFile(argv[1]);
     if (!zkv)
         return 3;

@@ -4,6 +4,7 @@
 #include "MessageBoxRecorder.h"
 #include "PaperToolFixtures.h"
 #include "TestFiles.h"
+#include "WindowPicture.h"
 #include "ValueHelpers.h"
 #include "classlib/WinApp.h"
 #include "resource.h"
@@ -209,10 +210,52 @@ TEST_F(AdvanceDlgTest, OpensWithTheValuesRangesAndLabelsOfTheUnit)
             EXPECT_EQ(GetEditContext().nUnit, c.s.unit);
             EXPECT_EQ(GetEditContext().chDecimal, c.s.separator);
             EXPECT_EQ(GetEditContext().nTextLimit, 6);
+            if (c.s.unit == 0 && c.s.separator == L'.' && c.s.resolution == 300)
+                SavePictureIfAsked(d.Dialog(), L"papertool-advanced.png");
             d.End(IDCANCEL);
         });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(WrittenOf(paper), WrittenOf(before));
+    }
+}
+
+// The after-feed amount comes from the paper file as a text of dots: only a decimal number is
+// taken, with "." or the user's separator, as far as it goes; other notations count as no number.
+TEST_F(AdvanceDlgTest, AfterFeedFromTheFileIsReadAsADecimalNumberOnly)
+{
+    const struct {
+        const wchar_t* stored;
+        wchar_t separator;
+        const wchar_t* shown;  // at 300 dots per inch, in millimetres
+    } cases[] = {
+        {L"36", L'.', L"3.0"},
+        {L"-36", L'.', L"-3.0"},
+        {L"+36", L'.', L"3.0"},
+        {L"  24", L'.', L"2.0"},
+        {L"12.5", L'.', L"1.1"},
+        {L"12,5", L',', L"1,1"},
+        {L"12,5", L'.', L"1.0"},   // a comma is no point where the user writes "."
+        {L"12.5", L',', L"1,1"},   // the file's "." is read wherever the tool runs
+        {L"12.5.7", L'.', L"1.1"}, // a second point ends the number
+        {L"0x10", L'.', L"0.0"},
+        {L"1e2", L'.', L"0.1"},
+        {L"inf", L'.', L"0.0"},
+        {L"-infinity", L'.', L"0.0"},
+        {L"nan", L'.', L"0.0"},
+        {L"", L'.', L"0.0"},
+        {L".", L'.', L"0.0"},
+        {L"99999999999999999999", L'.', L"0.0"},  // beyond any length in dots
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.stored) + " " + char(c.separator));
+        PaperRecord paper = TestPaper(0x4b);
+        paper.nAfterFeedPlus = c.stored;
+        const INT_PTR result = Run(paper, {0, c.separator}, [&](DialogDriver& d) {
+            EXPECT_EQ(d.Text(IDC_AFTER_FEED), c.shown);
+            d.End(IDCANCEL);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(paper.nAfterFeedPlus, c.stored);
     }
 }
 

@@ -4,8 +4,10 @@
 #include "ImportHook.h"
 #include "PaperTable.h"
 #include "PaperToolFixtures.h"
+#include "SerialPortRecord.h"
 #include "SpoolerPrinters.h"
 #include "TestFiles.h"
+#include "WindowPicture.h"
 #include "ZkvFormat.h"
 #include "ZkvSource.h"
 #include "resource.h"
@@ -41,26 +43,13 @@ bool WaitFor(const std::function<bool()>& done, Clock::duration limit = kWait)
     }
 }
 
-// The driver name the limits file knows the model by: its section that is not a limits section.
-std::wstring ModelDriverName()
-{
-    const std::wstring ini = ProgramFolder() + L"\\krw77hct.ini";
-    std::vector<wchar_t> names(4096);
-    const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), ini.c_str());
-    for (const wchar_t* name = names.data(); name < names.data() + length && *name; name += wcslen(name) + 1) {
-        const std::wstring section = name;
-        if (section.rfind(L"Model", 0) != 0)
-            return section;
-    }
-    return {};
-}
-
-// The tool started as a process; a process still running when the test ends is killed.
+// The tool (or another program beside it) started as a process; a process still running when the
+// test ends is killed.
 class ToolProcess {
 public:
-    explicit ToolProcess(const std::wstring& arguments)
+    explicit ToolProcess(const std::wstring& arguments, const wchar_t* name = L"krw77hct.exe")
     {
-        const std::wstring program = ProgramFolder() + L"\\krw77hct.exe";
+        const std::wstring program = ProgramFolder() + L"\\" + name;
         std::wstring commandLine = L"\"" + program + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -86,6 +75,12 @@ public:
     ToolProcess& operator=(const ToolProcess&) = delete;
 
     bool Started() const { return m_process != nullptr; }
+    // Ends the process at once, as the task manager does.
+    void Kill() const
+    {
+        TerminateProcess(m_process, 1);
+        WaitForSingleObject(m_process, 5000);
+    }
     DWORD Id() const { return m_id; }
     bool Ended(DWORD milliseconds = 10000) const
     {
@@ -343,34 +338,7 @@ TEST_F(EndToEndTest, DeleteInTheRunningToolRebuildsTheInstalledFilesAndTheConver
     Send(dialog, WM_COMMAND, MAKEWPARAM(IDC_PAPER_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     ASSERT_TRUE(IsWindowEnabled(deleteButton));
 
-    if (const wchar_t* capture = _wgetenv(L"ZENDRAL_CAPTURE"); capture && *capture) {
-        // Only for the documentation's picture: the dialog as it shows on the display.
-        RECT r{};
-        GetWindowRect(dialog, &r);
-        SetForegroundWindow(dialog);
-        Sleep(500);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        BITMAPINFO bmi{};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP picture = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        SelectObject(memory, picture);
-        BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-        BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-        file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(h);
-        Bytes bytes(reinterpret_cast<uint8_t*>(&file), reinterpret_cast<uint8_t*>(&file) + sizeof file);
-        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&bmi.bmiHeader),
-                     reinterpret_cast<uint8_t*>(&bmi.bmiHeader) + sizeof bmi.bmiHeader);
-        bytes.insert(bytes.end(), static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + stride * static_cast<DWORD>(h));
-        WriteBytes(capture, bytes);
-        DeleteObject(picture);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    }
+    SavePictureIfAsked(dialog, L"papertool-main.png");
 
     const FILETIME before = LastWriteTime(Source());
     PostMessageW(deleteButton, BM_CLICK, 0, 0);
@@ -473,6 +441,46 @@ TEST_F(EndToEndTest, SecondStartForTheModelOnlyBringsTheFirstWindowToTheFront)
 
     const std::vector<Box> boxes = CloseWithOk(first, dialog);
     EXPECT_TRUE(first.Ended(0));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A serial exchange cannot be cancelled and takes long, so a user may end the tool in the middle
+// of one, with the printer's queue pointed at "FILE:". The next start of the tool gives the
+// queue its port back.
+TEST_F(EndToEndTest, AQueueLeftAtFileByAKilledExchangeGetsItsPortBackAtTheNextStart)
+{
+    InstallSource(kPapers);
+    const std::wstring printer = m_printer + L" serial";
+    ASSERT_TRUE(m_spooler->Add(printer, L"COM3:"));
+    ForgetSerialPort(printer);
+
+    // A run of this program plays the tool in the middle of an exchange on the port.
+    const std::wstring eventName = L"zendral-exchange-open-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(opened, nullptr);
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_PRINTER", printer.c_str());
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_EVENT", eventName.c_str());
+    ToolProcess exchange(L"--gtest_filter=KilledSerialExchange.HoldsThePortUntilEnded", L"papertool_tests.exe");
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_PRINTER", nullptr);
+    SetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_EVENT", nullptr);
+    ASSERT_TRUE(exchange.Started());
+    const DWORD waited = WaitForSingleObject(opened, 20000);
+    CloseHandle(opened);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the exchange did not open";
+    EXPECT_EQ(QueuePortName(printer), L"FILE:");
+    exchange.Kill();
+    ASSERT_TRUE(exchange.Ended(0));
+    EXPECT_EQ(QueuePortName(printer), L"FILE:");
+    EXPECT_EQ(RecordedSerialPort(printer), L"COM3:");
+
+    ToolProcess tool(Quoted(printer) + L" /m");
+    ASSERT_TRUE(tool.Started());
+    const HWND dialog = FindMainDialog(tool, m_title);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QueuePortName(printer), L"COM3:");
+    EXPECT_EQ(RecordedSerialPort(printer), L"");
+    const std::vector<Box> boxes = CloseWithOk(tool, dialog);
+    EXPECT_TRUE(tool.Ended(0));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -663,26 +663,42 @@ TEST_F(NewAndEditDlgTest, EditedPaperUnderItsOwnNameIsOverwrittenNotAdded)
     EXPECT_EQ(installed.papers[0].nPaperSize, 513);
 }
 
-TEST_F(NewAndEditDlgTest, FailedInstallIsReportedAndTheDialogStillEnds)
+TEST_F(NewAndEditDlgTest, FailedInstallIsReportedAndTheDialogStaysOpenToTryAgain)
 {
-    SetEnvironmentVariableW(L"KRW77HPC_FAIL", L"1");
     const struct {
         bool editing;
         int button;
         INT_PTR result;
-    } cases[] = {{false, IDOK, IDOK}, {true, IDC_OVERWRITE, Dlg::kOverwritten}};
+        Names installed;
+    } cases[] = {
+        {false, IDOK, IDOK, {L"Shelf", L"Box", L"Tag", L"New paper"}},
+        {true, IDC_OVERWRITE, Dlg::kOverwritten, {L"New paper", L"Box", L"Tag"}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         StartNewPaper();
+        DeleteFileW(Source().c_str());
+        SetEnvironmentVariableW(L"KRW77HPC_FAIL", L"1");
         MessageBoxRecorder recorder;
         DialogDriver driver;
         Dlg dialog(m_paper, FALSE);
         Prepare(dialog, c.editing);
-        driver.Then([&](DialogDriver& d) { d.Click(c.button); });
+        driver.Then([&](DialogDriver& d) {
+            d.Click(c.button);
+            EXPECT_TRUE(IsWindowVisible(d.Dialog()));
+            EXPECT_EQ(recorder.Texts(), (Names{Str(IDS_INSTALL_FAILED)}));
+            EXPECT_EQ(recorder.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+            EXPECT_FALSE(FileExists(Source()));
+            EXPECT_EQ(dialog.PaperCount(), 3);
+            SetEnvironmentVariableW(L"KRW77HPC_FAIL", nullptr);
+            d.Click(c.button);
+        });
         EXPECT_EQ(dialog.DoModal(), c.result);
-        EXPECT_EQ(recorder.Texts(), (Names{Str(IDS_INSTALL_FAILED)}));
-        EXPECT_EQ(recorder.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-        EXPECT_FALSE(FileExists(Source()));
+        EXPECT_TRUE(dialog.InstallFailed());
+        EXPECT_EQ(recorder.Boxes().size(), 1u);
+        // The failed try left nothing in the list that the second one installed.
+        EXPECT_EQ(dialog.PaperCount(), static_cast<int32_t>(c.installed.size()));
+        EXPECT_EQ(NamesOf(ReadPaperList(Source(), true).papers), c.installed);
     }
 }
 

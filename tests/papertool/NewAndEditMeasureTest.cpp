@@ -4,9 +4,11 @@
 #include "ImportHook.h"
 #include "MessageBoxRecorder.h"
 #include "PaperToolFixtures.h"
+#include "PrinterScripts.h"
 #include "ProgressDlg.h"
 #include "SpoolerPrinters.h"
 #include "TestFiles.h"
+#include "WindowPicture.h"
 #include "ValueHelpers.h"
 #include "classlib/WinApp.h"
 #include "resource.h"
@@ -281,6 +283,7 @@ TEST_F(NewAndEditMeasureTest, ApplyingACalibrationFillsTheReportedValuesOnly)
         const wchar_t* unitText;
         int16_t type;
         const wchar_t* reserved;
+        bool widthSensor = true;
     } cases[] = {
         {"labels",
          0,
@@ -308,9 +311,32 @@ TEST_F(NewAndEditMeasureTest, ApplyingACalibrationFillsTheReportedValuesOnly)
         {"only the second adjustment", 0, L'.', SlotsOf({{0, L"74"}, {15, L"-2"}}), {}, mm.c_str(), 0x4a,
          L"1,0,3,4,5,6,1,7,8,1,-2,11"},
         {"nothing reported", 0, L'.', CalibrationStrings{}, {}, mm.c_str(), 0x4b, kReserved},
+        // The report of continuous media has no length, gap or length A line: none is applied.
+        {"continuous media", 0, L'.', FullSlots(L"74"),
+         {{CNewAndEditDlg::kWidth, L"53.8"},
+          {CNewAndEditDlg::kMarginRight, L"1.3"},
+          {CNewAndEditDlg::kMarginLeft, L"1.4"},
+          {CNewAndEditDlg::kMarginTop, L"1.7"},
+          {CNewAndEditDlg::kMarginBottom, L"2.5"}},
+         mm.c_str(), 0x4a, L"1,0,3,4,5,6,1,7,8,-3,5,11"},
+        // Without a width sensor the report leaves out the width and the side margins, and so
+        // does the applying, whatever the printer marked valid.
+        {"labels without width sensor", 0, L'.', FullSlots(L"75"),
+         {{CNewAndEditDlg::kLength, L"12.7"},
+          {CNewAndEditDlg::kMarginTop, L"1.7"},
+          {CNewAndEditDlg::kMarginBottom, L"2.5"},
+          {CNewAndEditDlg::kGap, L"72.0"}},
+         mm.c_str(), 0x4b, L"1,0,3,4,5,6,1,7,8,-3,5,11", false},
+        {"marks without width sensor", 1, L',', FullSlots(L"76"),
+         {{CNewAndEditDlg::kLength, L"12,7"},
+          {CNewAndEditDlg::kMarginTop, L"1,7"},
+          {CNewAndEditDlg::kMarginBottom, L"2,5"},
+          {CNewAndEditDlg::kLengthA, L"33,9"}},
+         in.c_str(), 0x4c, L"1,0,3,4,5,6,1,7,8,-3,5,11", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        m_model.bWidthSensor = c.widthSensor;
         m_paper = Paper(L"Measured", user, 513, 0x4b);
         m_paper.reserved_12_ = kReserved;
         DialogDriver driver;
@@ -356,37 +382,6 @@ TEST_F(NewAndEditMeasureTest, ApplyingAWidthSetsTheWidthAndBothSideMargins)
 }
 
 namespace {
-// A media record as the printer reports it: values and, by position, whether a value is valid.
-struct MediaRecord {
-    uint8_t validity[UnitConverter::kBlockLength] = {};
-    uint8_t values[UnitConverter::kBlockLength] = {};
-
-    MediaRecord& Set(int position, int16_t value)
-    {
-        values[position] = static_cast<uint8_t>(static_cast<uint16_t>(value) & 0xff);
-        values[position + 1] = static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8);
-        validity[position] = 1;
-        return *this;
-    }
-};
-
-std::string Hex(const uint8_t* bytes, size_t count)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += i ? " " : "";
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
-constexpr char kStart[] = "1B 69 55 6D 10 00";
-constexpr char kValidity[] = "1B 69 55 6D 12";
-constexpr char kValues[] = "1B 69 55 52 3F";
-constexpr char kWidth[] = "1B 69 55 6D 11";
-
 // Labels 600 dots wide (50.8 mm), lengths 100 + 20 + 30 dots of 1000, sensor values -3 and 5.
 std::vector<std::string> LabelCalibrationScript()
 {
@@ -397,8 +392,7 @@ std::vector<std::string> LabelCalibrationScript()
     record.validity[124] = 1;
     record.values[125] = 5;
     record.validity[125] = 1;
-    return {std::string(kStart) + " = 00 01", std::string(kValidity) + " = " + Hex(record.validity, 127),
-            std::string(kValues) + " = " + Hex(record.values, 127)};
+    return CalibrationScript(record);
 }
 
 // The new and edit dialog measuring through printers of the simulated printer.
@@ -470,6 +464,8 @@ protected:
                 d.Then(std::move(result));
             d.Command(command);
             m.after = EditTexts(d);
+            if (m_picture)
+                SavePictureIfAsked(d.Dialog(), m_picture);
             d.End(IDCANCEL);
         });
         EXPECT_EQ(dialog->DoModal(), IDCANCEL);
@@ -477,6 +473,8 @@ protected:
         return m;
     }
 
+    // The file name of a picture of the new and edit dialog after the measurement, or null.
+    const wchar_t* m_picture = nullptr;
     TempFolder m_folder;
     std::unique_ptr<SpoolerPrinters> m_spooler;
     std::unique_ptr<ImportHook> m_gate;
@@ -509,9 +507,16 @@ TEST_F(MeasureCommandTest, CalibrationShowsItsResultAndAppliesItWhenConfirmed)
         m_printer = m_usb;
         Script(LabelCalibrationScript());
         MessageBoxRecorder recorder;
+        const bool pictures = c.command == ID_MEASURE_AUTO && c.answer == IDC_RESULT_APPLY;
+        m_picture = pictures ? L"papertool-new-and-edit.png" : nullptr;
         const Measurement m = Measure(c.command, 0, L'.', [&](DialogDriver& r) {
             EXPECT_EQ(r.Text(IDC_RESULT_HEADING), Str(IDS_MEASURED));
             EXPECT_EQ(r.Text(IDC_RESULT_REPORT), report);
+            if (pictures) {
+                // The report gets the focus, which selects it all; the picture shows it plain.
+                SendMessageW(r.Item(IDC_RESULT_REPORT), EM_SETSEL, static_cast<WPARAM>(-1), 0);
+                SavePictureIfAsked(r.Dialog(), L"papertool-calibration-result.png");
+            }
             r.Click(c.answer);
         });
         EXPECT_EQ(m.dialogsRun, 3);
@@ -536,6 +541,38 @@ TEST_F(MeasureCommandTest, CalibrationShowsItsResultAndAppliesItWhenConfirmed)
     }
 }
 
+// A model that calibrates but has no width sensor: its measurement button starts the calibration,
+// whose report and whose applying both leave out the width and the side margins.
+TEST_F(MeasureCommandTest, WithoutAWidthSensorTheCalibrationAppliesWhatItShows)
+{
+    m_model.bWidthSensor = 0;
+    const std::wstring mm = L" " + Str(IDS_UNIT_MM);
+    const std::wstring report = Line(IDS_REPORT_MEDIA, Str(IDS_MEDIA_LABELS)) + Line(IDS_REPORT_LENGTH, L"12.7", mm) +
+                                Line(IDS_REPORT_GAP, L"72.0", mm) + Line(IDS_REPORT_BOTTOM_MARGIN, L"2.5", mm) +
+                                Line(IDS_REPORT_TOP_MARGIN, L"1.7", mm) + Str(IDS_REPORT_ADJUST_LABELS) + L"\r\n" +
+                                Line(IDS_REPORT_SENSOR_LABELS, L"-3");
+    m_paper = Paper(L"Measured", user, 513, 0x4c);
+    m_paper.reserved_12_ = L"1,0,3,4,5,6,2,7,8,1,-1,11";
+    m_printer = m_usb;
+    Script(LabelCalibrationScript());  // the width and the margins are marked valid
+    MessageBoxRecorder recorder;
+    const Measurement m = Measure(IDC_MEASURE, 0, L'.', [&](DialogDriver& r) {
+        EXPECT_EQ(r.Text(IDC_RESULT_REPORT), report);
+        r.Click(IDC_RESULT_APPLY);
+    });
+    EXPECT_EQ(m.dialogsRun, 3);
+    EXPECT_TRUE(recorder.Boxes().empty());
+    std::vector<std::wstring> expected = m.before;
+    expected[CNewAndEditDlg::kLength] = L"12.7";
+    expected[CNewAndEditDlg::kGap] = L"72.0";
+    expected[CNewAndEditDlg::kMarginTop] = L"1.7";
+    expected[CNewAndEditDlg::kMarginBottom] = L"2.5";
+    EXPECT_EQ(m.after, expected);
+    EXPECT_NE(m.before[CNewAndEditDlg::kWidth], L"53.8");
+    EXPECT_EQ(m_paper.nType, 0x4b);
+    EXPECT_EQ(m_paper.reserved_12_, L"1,0,3,4,5,6,2,7,8,-3,5,11");
+}
+
 TEST_F(MeasureCommandTest, WidthMeasurementShowsTheWidthAndAppliesIt)
 {
     const struct {
@@ -557,7 +594,7 @@ TEST_F(MeasureCommandTest, WidthMeasurementShowsTheWidthAndAppliesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_printer = m_usb;
-        Script({std::string(kWidth) + " = " + c.reply});
+        Script({std::string(kWidthQuery) + " = " + c.reply});
         const std::wstring unit = c.unit == 0 ? L" " + Str(IDS_UNIT_MM) : Str(IDS_UNIT_INCH);
         MessageBoxRecorder recorder;
         const Measurement m = Measure(ID_MEASURE_WIDTH_ONLY, c.unit, c.separator, [&](DialogDriver& r) {
@@ -600,7 +637,7 @@ TEST_F(MeasureCommandTest, FailedMeasurementsShowTheirMessageAndChangeNothing)
         SCOPED_TRACE(c.name);
         m_printer = c.parallelPort ? m_parallel : m_usb;
         std::vector<std::string> script = LabelCalibrationScript();
-        script.push_back(std::string(kWidth) + " = 00 FC 03");
+        script.push_back(std::string(kWidthQuery) + " = 00 FC 03");
         Script(script, c.fail);
         MessageBoxRecorder recorder;
         const Measurement m = Measure(c.command, 0, L'.');

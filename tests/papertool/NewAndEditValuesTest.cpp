@@ -366,6 +366,63 @@ TEST_F(NewAndEditValuesTest, LabelPitchAndSideMarginBounds)
     }
 }
 
+// The rules beyond the length itself in inches: their bounds are thousandths of an inch of their
+// own, not millimetre bounds converted.
+TEST_F(NewAndEditValuesTest, InchBoundsAndMessagesOfTheRules)
+{
+    m_model.nMaxAreaWidth_inch_100 = 194;  // Z: 1.94 in of a 2.04 in paper; each side margin 0.05 in or more
+    const Texts base = {L"2.04", L"1.00", L"0.12", L"0.06", L"0.06", L"0.06", L"0.06", L"0.20", L"0.00"};
+    using F = Dlg::ValueField;
+    const struct {
+        const char* what;
+        int position;
+        std::vector<std::pair<F, const wchar_t*>> changed;
+        UINT firstName;  // 0: accepted
+        UINT secondName;
+        const wchar_t* range;
+    } cases[] = {
+        {"gap below 0.08 in", kLabels, {{Dlg::kGap, L"0.07"}}, IDS_FIELD_GAP, 0, L"0.08\" - 39.37\""},
+        {"length and gap below 0.32 in", kLabels, {{Dlg::kLength, L"0.20"}, {Dlg::kGap, L"0.10"}}, IDS_FIELD_LENGTH,
+         0, L"0.22\" - 39.37\""},
+        {"printable width above Z", kLabels, {{Dlg::kMarginLeft, L"0.04"}, {Dlg::kMarginRight, L"0.04"}},
+         IDS_FIELD_RIGHT_MARGIN, IDS_FIELD_LEFT_MARGIN, L"0.10\" - 2.02\""},
+        {"right margin below half the rest", kLabels, {{Dlg::kMarginLeft, L"0.07"}, {Dlg::kMarginRight, L"0.04"}},
+         IDS_FIELD_RIGHT_MARGIN, 0, L"0.05\" - 2.02\""},
+        {"left margin below half the rest", kLabels, {{Dlg::kMarginLeft, L"0.04"}, {Dlg::kMarginRight, L"0.07"}},
+         IDS_FIELD_LEFT_MARGIN, 0, L"0.05\" - 2.02\""},
+        {"side margins above the width less 0.02 in", kLabels,
+         {{Dlg::kMarginLeft, L"1.50"}, {Dlg::kMarginRight, L"0.60"}}, IDS_FIELD_RIGHT_MARGIN, IDS_FIELD_LEFT_MARGIN,
+         L"0.05\" - 2.02\""},
+        {"top and bottom above the length less 0.02 in", kLabels,
+         {{Dlg::kMarginTop, L"0.50"}, {Dlg::kMarginBottom, L"0.49"}}, IDS_FIELD_BOTTOM_MARGIN, IDS_FIELD_TOP_MARGIN,
+         L"0.00\" - 0.98\""},
+        {"top and bottom of continuous media above 5 in", kContinuous,
+         {{Dlg::kMarginTop, L"3.00"}, {Dlg::kMarginBottom, L"2.50"}}, IDS_FIELD_BOTTOM_MARGIN, IDS_FIELD_TOP_MARGIN,
+         L"0.00\" - 5.00\""},
+        {"length A below 0.08 in", kMarks, {{Dlg::kLengthA, L"0.07"}}, IDS_FIELD_LENGTH_A, 0, L"0.08\" - 1.00\""},
+        {"length B beyond the length", kMarks, {{Dlg::kLengthB, L"-1.10"}}, IDS_FIELD_LENGTH_B, 0,
+         L"-1.00\" - 1.00\""},
+        {"within every bound", kLabels, {}, 0, 0, L""},
+        {"marks within every bound", kMarks, {{Dlg::kLengthB, L"-1.00"}}, 0, 0, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texts texts = base;
+        for (const auto& [field, text] : c.changed)
+            texts[static_cast<size_t>(field)] = text;
+        MessageBoxRecorder recorder;
+        auto dialog = Dialog(1);
+        Enter(*dialog, c.position, texts);
+        EXPECT_EQ(Check(*dialog), c.firstName == 0);
+        std::wstring names = c.firstName ? Str(c.firstName) : L"";
+        if (c.secondName)
+            names += L" + " + Str(c.secondName);
+        EXPECT_EQ(recorder.Texts(), c.firstName ? Names{FormatWithTexts(Str(IDS_OUT_OF_RANGE), {names}) + L"\n( " +
+                                                        c.range + L" )"}
+                                                : Names{});
+    }
+}
+
 TEST_F(NewAndEditValuesTest, NegativeTopOrBottomMarginsAreRefused)
 {
     // Typing gives these edits no sign; a measurement can.

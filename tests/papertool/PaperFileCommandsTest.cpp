@@ -22,6 +22,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -139,7 +140,7 @@ protected:
     {
         m_hooks.clear();
         g_user = nullptr;
-        for (const wchar_t* name : {L"KRW77HPC_FAIL", L"KRW77HCV_FAIL"})
+        for (const wchar_t* name : {L"KRW77HPC_FAIL", L"KRW77HCV_FAIL", L"KRW77HCV_EMPTY"})
             SetEnvironmentVariableW(name, nullptr);
         SetCurrentDirectoryW(m_startDirectory);
         ClearTemporaries();
@@ -215,6 +216,24 @@ protected:
 
 const std::vector<PaperRecord> kThree = {Paper(L"User A", user, 513), Paper(L"Std B", hiddenStandard, 259),
                                          Paper(L"Std C", standard, 260)};
+
+// A printer on a USB port of the simulated printer, whose writes go to a log in `folder`.
+struct UsbPrinter {
+    explicit UsbPrinter(const TempFolder& folder)
+        : printers(L"File commands USB driver " + std::to_wstring(GetCurrentProcessId())),
+          name(L"File commands USB printer " + std::to_wstring(GetCurrentProcessId())), log(folder / L"printer.log")
+    {
+        added = printers.Ok() && printers.Add(name, L"USB001");
+        SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", log.c_str());
+    }
+    ~UsbPrinter() { SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", nullptr); }
+    bool Ok() const { return added; }
+
+    SpoolerPrinters printers;
+    std::wstring name;
+    std::wstring log;
+    bool added = false;
+};
 
 std::wstring ProfileValue(const std::wstring& path, const wchar_t* section, const wchar_t* key)
 {
@@ -434,15 +453,17 @@ const std::vector<PaperRecord> kImported = {Paper(L"Imported 1", user, 521), Pap
                                             Paper(L"Imported 3", standard, 263)};
 }  // namespace
 
-TEST_F(PaperFileCommandsTest, ImportInstallsTheChosenSourceAndReloadsWhenAsked)
+TEST_F(PaperFileCommandsTest, ImportInstallsTheChosenSourceAndListsItWhateverTheAnswer)
 {
+    // The list always shows what is installed, so that no later change writes the old papers
+    // back over the import; the answer only decides whether the notes on the change are shown.
     const struct {
         int answer;
         Names rows;
         Names papers;
     } cases[] = {
         {IDYES, {L"Imported 1", L"Imported 3"}, NamesOf(kImported)},
-        {IDNO, {L"User A", L"Std C"}, NamesOf(kThree)},  // the old papers until the next start
+        {IDNO, {L"Imported 1", L"Imported 3"}, NamesOf(kImported)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -462,8 +483,8 @@ TEST_F(PaperFileCommandsTest, ImportInstallsTheChosenSourceAndReloadsWhenAsked)
             d.SelectList(IDC_PAPER_LIST, 1);
             d.Click(IDC_IMPORT);
             EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), c.rows);
-            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), c.answer == IDYES ? 0 : 1);
-            EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), c.answer == IDYES ? L"1" : L"0");  // details of the new selection
+            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), 0);
+            EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), L"1");  // details of the new selection
             d.End(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -552,19 +573,18 @@ TEST_F(PaperFileCommandsTest, ImportThatInstallsNothing)
     }
 }
 
-TEST_F(PaperFileCommandsTest, ImportedFileGoneBeforeTheReloadEndsTheTool)
+TEST_F(PaperFileCommandsTest, InstalledSourceGoneBeforeTheListIsReadAgainEndsTheTool)
 {
+    // A rebuild that fails has the list read from the installed source again; when that is gone
+    // too, the tool cannot go on, as at its start.
     Install(kThree);
-    const std::wstring exchange = m_userFolder / L"exchange.txt";
-    WriteSource(exchange, kImported, L"KRW589GMed.zkv");
-    m_user.chosen = exchange;
+    SetEnvironmentVariableW(L"KRW77HPC_FAIL", L"1");
     std::vector<RecordedMessageBox> boxes;
-    // The file disappears while the user is asked whether to reload.
     const MessageBoxHandler previous =
         SetMessageBoxHandler([&](HWND, const std::wstring& text, const std::wstring& caption, UINT type) {
             boxes.push_back({text, caption, type});
-            if (text == Str(IDS_CONFIRM_RELOAD)) {
-                DeleteFileW(exchange.c_str());
+            if (type & MB_YESNO) {
+                DeleteFileW(Source().c_str());
                 return IDYES;
             }
             return IDOK;
@@ -573,7 +593,7 @@ TEST_F(PaperFileCommandsTest, ImportedFileGoneBeforeTheReloadEndsTheTool)
     CZendralDlg dialog;
     Prepare(dialog);
     driver.Then([&](DialogDriver& d) {
-        d.Click(IDC_IMPORT);
+        d.Click(IDC_DELETE);
         EXPECT_TRUE(d.ListItems(IDC_PAPER_LIST).empty());
     });
     EXPECT_EQ(dialog.DoModal(), 10);
@@ -581,7 +601,6 @@ TEST_F(PaperFileCommandsTest, ImportedFileGoneBeforeTheReloadEndsTheTool)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, Str(IDS_FILE_MISSING));
     EXPECT_EQ(boxes[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_EQ(NamesOf(ReadPaperList(Source(), true).papers), NamesOf(kImported));
 }
 
 TEST_F(PaperFileCommandsTest, FileDialogsOpenInDocumentsWhenStartedFromTheDriverFolder)
@@ -665,7 +684,7 @@ TEST_F(PaperFileCommandsTest, SaveTableToFileFramesTheSelectedPapersTable)
         EXPECT_EQ(save.filter, Str(IDS_SAVE_TABLE_FILTER));
         EXPECT_EQ(save.title, Str(IDS_SAVE_TABLE_TITLE));
         EXPECT_EQ(save.defaultExtension, L"bin");
-        EXPECT_EQ(save.initialName, L"papertool_tests");  // the running program's name
+        EXPECT_EQ(save.initialName, L"papertool_dialog_tests");  // the running program's name
         EXPECT_EQ(save.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER));
 
         const Bytes saved = ReadBytes(target);
@@ -727,12 +746,10 @@ TEST_F(PaperFileCommandsTest, SaveTableToFileThatSavesNothing)
 
 TEST_F(PaperFileCommandsTest, SendPaperSendsTheSelectedPapersTableAndRemovesIt)
 {
-    SpoolerPrinters printers(L"File commands send driver " + std::to_wstring(GetCurrentProcessId()));
-    ASSERT_TRUE(printers.Ok());
-    const std::wstring printer = L"File commands USB printer " + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(printers.Add(printer, L"USB001"));
-    const std::wstring log = m_userFolder / L"printer.log";
-    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", log.c_str());
+    UsbPrinter usb(m_userFolder);
+    ASSERT_TRUE(usb.Ok());
+    const std::wstring& printer = usb.name;
+    const std::wstring& log = usb.log;
     Install(kThree);
     const Bytes table = InstalledPaperTable(2);  // Std C, the second row
     ASSERT_FALSE(table.empty());
@@ -781,7 +798,6 @@ TEST_F(PaperFileCommandsTest, SendPaperSendsTheSelectedPapersTableAndRemovesIt)
         const Bytes written = FileExists(log) ? ReadBytes(log) : Bytes();
         EXPECT_EQ(std::string(written.begin(), written.end()), c.sent);
     }
-    SetEnvironmentVariableW(L"LABELSUITE_PRINTER_LOG", nullptr);
 }
 
 TEST_F(PaperFileCommandsTest, SendPaperButtonNeedsAPrinter)
@@ -799,6 +815,61 @@ TEST_F(PaperFileCommandsTest, SendPaperButtonNeedsAPrinter)
         d.End(IDCANCEL);
     });
     dialog.DoModal();
+}
+
+// A converter that leaves an empty table file made no table: nothing is sent or saved, and the
+// user is told so.
+TEST_F(PaperFileCommandsTest, AnEmptyTableIsNeitherSentNorSaved)
+{
+    UsbPrinter usb(m_userFolder);
+    ASSERT_TRUE(usb.Ok());
+    const std::wstring& printer = usb.name;
+    const std::wstring& log = usb.log;
+    SetEnvironmentVariableW(L"KRW77HCV_EMPTY", L"1");
+    Install(kThree);
+    const std::wstring target = m_userFolder / L"table.bin";
+    const Bytes earlier = {1, 2, 3};
+    WriteBytes(target, earlier);
+
+    const struct {
+        int command;
+        UINT message;
+        bool tableStays;
+    } cases[] = {
+        {IDC_SEND_PAPER, IDS_CANNOT_COMPLETE, false},  // the send command always removes its table
+        {ID_OPTION_SAVE_TABLE, IDS_TABLE_NOT_SAVED, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ClearTemporaries();
+        m_user = {};
+        m_user.chosen = target;
+        MessageBoxRecorder recorder;
+        bool emptyTableBuilt = false;
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        dialog.SetPrinterName(printer);
+        driver.Then([&](DialogDriver& d) {
+            d.Command(c.command);
+            d.End(IDCANCEL);
+        });
+        if (c.command == IDC_SEND_PAPER) {
+            driver.Then([&](DialogDriver& d) {
+                emptyTableBuilt = FileExists(TempTable()) && FileSize(TempTable()) == 0;
+                d.Click(IDOK);
+            });
+        }
+        dialog.DoModal();
+        if (c.command == IDC_SEND_PAPER) {
+            EXPECT_TRUE(emptyTableBuilt);
+        }
+        EXPECT_EQ(recorder.Texts(), (Names{Str(c.message)}));
+        EXPECT_EQ(IconAndButtons(recorder.Boxes()[0]), static_cast<UINT>(MB_ICONERROR | MB_OK));
+        EXPECT_FALSE(FileExists(log)) << "something reached the printer";
+        EXPECT_EQ(ReadBytes(target), earlier);
+        EXPECT_EQ(FileExists(TempTable()), c.tableStays);
+    }
 }
 
 TEST_F(PaperFileCommandsTest, NewAddsThePaperTheDialogInstalled)
@@ -837,6 +908,95 @@ TEST_F(PaperFileCommandsTest, NewAddsThePaperTheDialogInstalled)
     // Closing with changes tells that running programs need a restart.
     ASSERT_FALSE(recorder.Boxes().empty());
     EXPECT_EQ(recorder.Boxes().back().text, Str(IDS_RESTART_NOTICE));
+}
+
+// The printer driver holds the installed table open without sharing it while a command installs
+// new paper files: the three old files stay as they were, the user is told, and the list shows
+// the installed papers.
+TEST_F(PaperFileCommandsTest, AnInstallationThatFailsOnTheTableLeavesTheOldFilesAndListsThem)
+{
+    m_model = EditingModel(L"File commands editing driver");
+    const std::wstring exchange = m_userFolder / L"exchange.txt";
+    WriteSource(exchange, kImported, L"KRW589GMed.zkv");
+    const std::wstring table = m_driver / L"zvt5787a.bin";
+    const struct {
+        const char* name;
+        int command;
+        bool retried;  // the new and edit dialog tries again once the table is free
+        UINT message;
+        Names rows;
+    } cases[] = {
+        {"new", IDC_NEW, false, IDS_INSTALL_FAILED, {L"User A", L"Std C"}},
+        {"edit", IDC_EDIT, false, IDS_INSTALL_FAILED, {L"User A", L"Std C"}},
+        {"delete", IDC_DELETE, false, IDS_INSTALL_FAILED, {L"User A", L"Std C"}},
+        {"import", IDC_IMPORT, false, IDS_IMPORT_FAILED, {L"User A", L"Std C"}},
+        {"new, then again", IDC_NEW, true, IDS_INSTALL_FAILED, {L"User A", L"Std C", L"Label 62"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(kThree);
+        {
+            ZkvVersionInfo version{L"1.00", L"1.00", std::wstring(kOmit) + L"ad.zkv"};
+            const std::wstring section = ModelSectionText();
+            ASSERT_TRUE(ZkvBuilder(m_model, kThree, version, section).RebuildAndInstall(nullptr, 3, m_driver.Path()));
+        }
+        const Names files = FolderFiles(m_driver.Path());
+        ASSERT_EQ(files.size(), 3u);
+        std::vector<Bytes> before;
+        for (const std::wstring& file : files)
+            before.push_back(ReadBytes(m_driver / file));
+        HANDLE held = CreateFileW(table.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        m_user = {};
+        m_user.chosen = exchange;
+        MessageBoxRecorder recorder;
+        recorder.QueueAnswer(IDYES);  // the delete question
+        DialogDriver driver;
+        CZendralDlg dialog;
+        Prepare(dialog);
+        driver.Then([&](DialogDriver& d) {
+            d.Click(c.command);
+            EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), c.rows);
+            EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), c.retried ? 2 : 0);
+            d.End(IDCANCEL);
+        });
+        if (c.command == IDC_NEW || c.command == IDC_EDIT) {
+            driver.Then([&](DialogDriver& d) {
+                d.SetText(IDC_PAPER_NAME, L"Label 62");
+                EnterValidLabel(d);
+                const int button = c.command == IDC_NEW ? IDOK : IDC_OVERWRITE;
+                d.Click(button);
+                // Not ended as if it had succeeded: the values are still there to try again.
+                EXPECT_TRUE(IsWindowVisible(d.Dialog()));
+                EXPECT_EQ(recorder.Texts(), (Names{Str(c.message)}));
+                if (!c.retried) {
+                    d.Click(IDCANCEL);
+                    return;
+                }
+                CloseHandle(held);
+                held = INVALID_HANDLE_VALUE;
+                d.Click(button);
+            });
+        }
+        dialog.DoModal();
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+
+        ASSERT_FALSE(recorder.Boxes().empty());
+        EXPECT_EQ(recorder.Boxes().back().text, Str(c.message));
+        EXPECT_EQ(IconAndButtons(recorder.Boxes().back()), static_cast<UINT>(MB_ICONERROR | MB_OK));
+        EXPECT_EQ(dialog.Changed(), c.retried);
+        // Nothing is left beside the installed files.
+        EXPECT_EQ(FolderFiles(m_driver.Path()), files);
+        if (c.retried) {
+            EXPECT_EQ(NamesOf(ReadPaperList(Source(), true).papers), (Names{L"User A", L"Std B", L"Std C", L"Label 62"}));
+            EXPECT_NE(ReadBytes(table), before[2]);
+        } else {
+            for (size_t i = 0; i < files.size(); ++i)
+                EXPECT_EQ(ReadBytes(m_driver / files[i]), before[i]) << Narrow(files[i]);
+        }
+        EXPECT_EQ(NamesOf(dialog.Papers()), NamesOf(ReadPaperList(Source(), true).papers));
+    }
 }
 
 TEST_F(PaperFileCommandsTest, EditTakesOverWhatTheDialogSaved)
@@ -900,30 +1060,24 @@ TEST_F(PaperFileCommandsTest, NewStopsAtTheHundredthListedPaper)
     auto installNumbered = [this](int count) {
         Install({Paper(L"@NAME@", user, 777)});
         const Bytes bytes = ReadBytes(Source());
-        ASSERT_GE(bytes.size(), 2u);
-        ASSERT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xFE);
-        std::wstring text((bytes.size() - 2) / 2, L'\0');
-        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
-        const size_t start = text.find(L"[Paper00]");
-        ASSERT_NE(start, std::wstring::npos);
-        const std::wstring section = text.substr(start);
+        std::string text(bytes.begin(), bytes.end());
+        const size_t start = text.find("[Paper00]");
+        ASSERT_NE(start, std::string::npos);
+        const std::string section = text.substr(start);
         text.erase(start);
-        auto replaceAll = [](std::wstring value, const std::wstring& from, const std::wstring& to) {
-            for (size_t at = value.find(from); at != std::wstring::npos; at = value.find(from, at + to.size()))
+        auto replaceAll = [](std::string value, const std::string& from, const std::string& to) {
+            for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size()))
                 value.replace(at, from.size(), to);
             return value;
         };
         for (int i = 0; i < count; ++i) {
-            wchar_t name[16];
-            swprintf(name, 16, L"Paper%02d", i);
-            const std::wstring number = std::to_wstring(513 + i);
-            text += replaceAll(replaceAll(replaceAll(section, L"Paper00", name), L"@NAME@", L"P" + number),
-                               L"=777", L"=" + number);
+            char name[16];
+            std::snprintf(name, sizeof name, "Paper%02d", i);
+            const std::string number = std::to_string(513 + i);
+            text += replaceAll(replaceAll(replaceAll(section, "Paper00", name), "@NAME@", "P" + number),
+                               "=777", "=" + number);
         }
-        Bytes out = {0xFF, 0xFE};
-        out.resize(2 + text.size() * 2);
-        std::memcpy(out.data() + 2, text.data(), text.size() * 2);
-        WriteBytes(Source(), out);
+        WriteText(Source(), text);
     };
 
     const struct {

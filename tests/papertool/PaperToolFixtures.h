@@ -1,6 +1,7 @@
 // Papers, a model and fixtures for the paper tool's tests that build sources and drive its dialogs.
 #pragma once
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,6 +21,21 @@ namespace papertool_test {
 using Names = std::vector<std::wstring>;
 
 inline constexpr wchar_t kOmit[] = L"KRW589GM";
+
+// The driver name the limits file beside the program knows the model by: its section that is not
+// a limits section.
+inline std::wstring ModelDriverName()
+{
+    const std::wstring ini = ProgramFolder() + L"\\krw77hct.ini";
+    std::vector<wchar_t> names(4096);
+    const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), ini.c_str());
+    for (const wchar_t* name = names.data(); name < names.data() + length && *name; name += wcslen(name) + 1) {
+        const std::wstring section = name;
+        if (section.rfind(L"Model", 0) != 0)
+            return section;
+    }
+    return {};
+}
 
 inline ModelRecord TestModel(const std::wstring& driverName, const std::wstring& prefix = L"krw77h")
 {
@@ -87,6 +103,23 @@ inline std::wstring ModelSectionText()
     static const wchar_t text[] = L"bySeriesCode=0x87\0byModelCode=0x57\0nMinPaperLength=100\0"
                                   L"nMaxPaperLength=30000\0nMaxMargin=50\0";
     return std::wstring(text, std::size(text) - 1);
+}
+
+// The names of the files in a folder, in order.
+inline Names FolderFiles(const std::wstring& folder)
+{
+    Names names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline Names NamesOf(const std::vector<PaperRecord>& papers)

@@ -3,6 +3,7 @@
 // port through a fake port that the system calls of the link are redirected to.
 #include "CommandSession.h"
 #include "PrinterPort.h"
+#include "SerialPortRecord.h"
 
 #include "ImportHook.h"
 #include "SpoolerPrinters.h"
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +396,7 @@ struct FakeSerial {
     std::wstring openedPath;
     DWORD access = 0, share = 0xFFFF, disposition = 0;
     std::wstring queuePortAtOpen;
+    std::wstring recordAtOpen;  // the port recorded for the printer when the link opened the port
     bool closed = false;
     bool dcbSet = false;
     DCB dcb{};
@@ -428,6 +431,7 @@ HANDLE WINAPI FakeCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURIT
     s.share = share;
     s.disposition = disposition;
     s.queuePortAtOpen = QueuePortName(s.printer);
+    s.recordAtOpen = RecordedSerialPort(s.printer);
     if (s.refuseOpen) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -514,13 +518,12 @@ BOOL WINAPI FakeClearCommError(HANDLE handle, LPDWORD errors, LPCOMSTAT status)
     return TRUE;
 }
 
-class SerialPortTest : public PrinterLinkTest {
-protected:
-    void SetUp() override
+// The link's system calls for \\.\COM3 go to `serial` while the object lives.
+class FakeSerialLine {
+public:
+    explicit FakeSerialLine(FakeSerial& serial)
     {
-        PrinterLinkTest::SetUp();
-        m_serial.printer = g_printers->serial;
-        g_serial = &m_serial;
+        g_serial = &serial;
         const HMODULE self = GetModuleHandleW(nullptr);
         const std::pair<const char*, void*> hooks[] = {
             {"CreateFileW", reinterpret_cast<void*>(&FakeCreateFileW)},
@@ -534,13 +537,38 @@ protected:
         };
         for (const auto& [name, replacement] : hooks) {
             m_hooks.push_back(std::make_unique<ImportHook>(self, "kernel32.dll", name, replacement));
-            ASSERT_TRUE(m_hooks.back()->Installed()) << name;
+            if (!m_hooks.back()->Installed())
+                m_missing = name;
         }
     }
-    void TearDown() override
+    ~FakeSerialLine()
     {
         m_hooks.clear();
         g_serial = nullptr;
+    }
+    FakeSerialLine(const FakeSerialLine&) = delete;
+    FakeSerialLine& operator=(const FakeSerialLine&) = delete;
+    // The first call that could not be redirected, or null.
+    const char* Missing() const { return m_missing; }
+
+private:
+    std::vector<std::unique_ptr<ImportHook>> m_hooks;
+    const char* m_missing = nullptr;
+};
+
+class SerialPortTest : public PrinterLinkTest {
+protected:
+    void SetUp() override
+    {
+        PrinterLinkTest::SetUp();
+        m_serial.printer = g_printers->serial;
+        ForgetSerialPort(g_printers->serial);
+        m_line = std::make_unique<FakeSerialLine>(m_serial);
+        ASSERT_EQ(m_line->Missing(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_line.reset();
         if (m_serial.server != INVALID_HANDLE_VALUE)
             CloseHandle(m_serial.server);
         PrinterLinkTest::TearDown();
@@ -573,7 +601,7 @@ protected:
     }
 
     FakeSerial m_serial;
-    std::vector<std::unique_ptr<ImportHook>> m_hooks;
+    std::unique_ptr<FakeSerialLine> m_line;
 };
 
 TEST_F(SerialPortTest, TheOpenPortIsSetUpForTheExchange)
@@ -631,6 +659,9 @@ TEST_F(SerialPortTest, ASessionTakesThePortFromTheSpoolerAndGivesItBack)
     ASSERT_EQ(session.Open(g_printers->serial, false), 3);
     EXPECT_EQ(m_serial.queuePortAtOpen, L"FILE:");
     EXPECT_EQ(QueuePortName(g_printers->serial), L"FILE:");
+    // Should the tool end now, the next start knows the port to give back.
+    EXPECT_EQ(m_serial.recordAtOpen, L"COM3:");
+    EXPECT_EQ(RecordedSerialPort(g_printers->serial), L"COM3:");
     EXPECT_EQ(Received(4), kEnter);
 
     Answer({0x2A, 0x01, 0x07});
@@ -643,6 +674,47 @@ TEST_F(SerialPortTest, ASessionTakesThePortFromTheSpoolerAndGivesItBack)
     EXPECT_EQ(Received(4), kLeave);
     EXPECT_TRUE(m_serial.closed);
     EXPECT_EQ(QueuePortName(g_printers->serial), L"COM3:");
+    EXPECT_EQ(RecordedSerialPort(g_printers->serial), L"");
+}
+
+// The start of each read of a printer that keeps sending: every read brings a full block at once.
+// After 20 s it falls silent, so that a drain without a limit fails the test instead of hanging.
+std::vector<uint64_t>* g_chatterReads = nullptr;
+
+BOOL WINAPI ChatteringReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    if (!IsFakePort(file) || !g_chatterReads)
+        return Original<decltype(&ReadFile)>("ReadFile")(file, buffer, count, got, overlapped);
+    const uint64_t now = TickMs();
+    g_chatterReads->push_back(now);
+    const bool silent = now - g_chatterReads->front() > 20000;
+    std::memset(buffer, 0x55, count);
+    *got = silent ? 0 : count;
+    return TRUE;
+}
+
+TEST_F(SerialPortTest, DrainingAPortThatKeepsSendingStopsAtFiveSeconds)
+{
+    std::vector<uint64_t> reads;
+    ImportHook chatter(GetModuleHandleW(nullptr), "kernel32.dll", "ReadFile",
+                       reinterpret_cast<void*>(&ChatteringReadFile));
+    ASSERT_TRUE(chatter.Installed());
+    g_chatterReads = &reads;
+    CommandSession session;
+    const uint64_t start = TickMs();
+    const int opened = session.Open(g_printers->serial, true);
+    const uint64_t end = TickMs();
+    g_chatterReads = nullptr;
+    ASSERT_EQ(opened, 3);
+    // The enter command goes out after the drain gave up on the endless input.
+    EXPECT_EQ(Received(4), kEnter);
+    EXPECT_EQ(session.Close(), 0);
+    ASSERT_FALSE(reads.empty());
+    // The printer never stopped, so the drain used its whole 5 s; and it stopped there: at most
+    // one read began after the limit (counted from the first read, which began after the drain).
+    EXPECT_GE(end - start, 5000u);
+    const auto late = std::count_if(reads.begin(), reads.end(), [&](uint64_t t) { return t >= reads.front() + 5000; });
+    EXPECT_LE(late, 1);
 }
 
 TEST_F(SerialPortTest, APortThatDoesNotOpenIsGivenBackToTheSpooler)
@@ -651,7 +723,9 @@ TEST_F(SerialPortTest, APortThatDoesNotOpenIsGivenBackToTheSpooler)
     CommandSession session;
     EXPECT_EQ(session.Open(g_printers->serial, true), 5);
     EXPECT_EQ(m_serial.queuePortAtOpen, L"FILE:");
+    EXPECT_EQ(m_serial.recordAtOpen, L"COM3:");
     EXPECT_EQ(QueuePortName(g_printers->serial), L"COM3:");
+    EXPECT_EQ(RecordedSerialPort(g_printers->serial), L"");
 }
 
 TEST_F(SerialPortTest, SendPaperDataGivesThePortBackInEveryCase)
@@ -682,7 +756,9 @@ TEST_F(SerialPortTest, SendPaperDataGivesThePortBackInEveryCase)
         EXPECT_EQ(SendPaperData(session, table.data(), static_cast<uint32_t>(table.size())), c.result) << c.what;
         EXPECT_EQ(m_serial.opens, 1) << c.what;
         EXPECT_EQ(m_serial.queuePortAtOpen, L"FILE:") << c.what;
+        EXPECT_EQ(m_serial.recordAtOpen, L"COM3:") << c.what;
         EXPECT_EQ(QueuePortName(g_printers->serial), L"COM3:") << c.what;
+        EXPECT_EQ(RecordedSerialPort(g_printers->serial), L"") << c.what;
         if (!c.refuseOpen) {
             EXPECT_TRUE(m_serial.closed) << c.what;
         }
@@ -690,6 +766,70 @@ TEST_F(SerialPortTest, SendPaperDataGivesThePortBackInEveryCase)
             EXPECT_EQ(Received(4 + table.size() + 4), Concat({kEnter, table, kLeave}));
         }
     }
+}
+
+// At the start of the tool, a queue left at "FILE:" by an exchange that was ended before it gave
+// the port back gets the recorded port again; nothing else is changed.
+TEST_F(PrinterLinkTest, AQueueLeftAtFileGetsTheRecordedPortBack)
+{
+    const std::wstring& printer = g_printers->serial;
+    const struct {
+        const char* what;
+        const wchar_t* queue;
+        const wchar_t* record;  // null: none
+        bool restored;
+        const wchar_t* queueAfter;
+    } cases[] = {
+        {"left at FILE:", L"FILE:", L"COM3:", true, L"COM3:"},
+        {"printing to a file", L"FILE:", nullptr, false, L"FILE:"},
+        {"given a port since", L"COM4:", L"COM3:", false, L"COM4:"},
+        {"a record that is no serial port", L"FILE:", L"LPT1:", false, L"FILE:"},
+    };
+    PrinterPort queue;
+    queue.SetPrinter(printer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(queue.SetPortName(c.queue));
+        ForgetSerialPort(printer);
+        if (c.record) {
+            ASSERT_TRUE(RecordSerialPort(printer, c.record));
+        }
+        EXPECT_EQ(RestoreSerialPort(printer), c.restored);
+        EXPECT_EQ(QueuePortName(printer), c.queueAfter);
+        EXPECT_EQ(RecordedSerialPort(printer), L"");
+    }
+    // A queue that cannot be read keeps the record for a later start.
+    ASSERT_TRUE(RecordSerialPort(L"Link no such printer", L"COM3:"));
+    EXPECT_FALSE(RestoreSerialPort(L"Link no such printer"));
+    EXPECT_EQ(RecordedSerialPort(L"Link no such printer"), L"COM3:");
+    ForgetSerialPort(L"Link no such printer");
+    ASSERT_TRUE(queue.SetPortName(L"COM3:"));
+}
+
+// Not a test of its own: the end-to-end test starts this program with this case alone to play a
+// tool that is ended in the middle of a serial exchange. It opens a session on the printer that
+// the environment names, tells the starter through the named event, and waits to be ended.
+TEST(KilledSerialExchange, HoldsThePortUntilEnded)
+{
+    wchar_t printer[256] = {};
+    wchar_t event[128] = {};
+    if (!GetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_PRINTER", printer, 256) ||
+        !GetEnvironmentVariableW(L"ZENDRAL_HOLD_SERIAL_EVENT", event, 128))
+        GTEST_SKIP() << "only started by the end-to-end test";
+    FakeSerial serial;
+    serial.printer = printer;
+    FakeSerialLine line(serial);
+    ASSERT_EQ(line.Missing(), nullptr);
+    CommandSession session;
+    ASSERT_EQ(session.Open(printer, false), 3);
+    HANDLE opened = OpenEventW(EVENT_MODIFY_STATE, FALSE, event);
+    ASSERT_NE(opened, nullptr);
+    SetEvent(opened);
+    CloseHandle(opened);
+    // Ended by the starter long before this; should that fail, the exchange ends normally.
+    Sleep(60000);
+    ADD_FAILURE() << "not ended";
+    session.Close();
 }
 
 // Without the fake, the system's own serial port: whatever becomes of the sending, the queue

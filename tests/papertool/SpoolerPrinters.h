@@ -58,26 +58,77 @@ inline std::wstring QueuePortName(const std::wstring& printer)
     return port;
 }
 
+// Adds a printer driver named `driverName` whose file is `driverFileName` in the driver directory:
+// a copy of the system's generic driver, since the spooler asks the driver of a new printer for
+// its device settings and a file that is no driver at all crashes it.
+inline bool AddDummyDriver(const std::wstring& driverName, const std::wstring& driverFileName)
+{
+    std::wstring name = driverName;
+    std::wstring file = DriverDirectory() + L"\\" + driverFileName;
+    if (!CopyFileW((DriverFolder() + L"\\wineps.drv").c_str(), file.c_str(), FALSE))
+        return false;
+    DRIVER_INFO_3W info{};
+    info.cVersion = 3;
+    info.pName = name.data();
+    info.pDriverPath = file.data();
+    info.pDataFile = file.data();
+    info.pConfigFile = file.data();
+    return AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&info)) != FALSE;
+}
+
+// Removes the printer of that name, when there is one.
+inline void RemovePrinter(const std::wstring& name)
+{
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, &defaults)) {
+        DeletePrinter(printer);
+        ClosePrinter(printer);
+    }
+}
+
+// Adds a printer of the driver on `port` (for example "USB001", "COM3:", "BTH002", "LPT1:" or
+// "FILE:"), in place of one of the same name.
+inline bool AddPrinterOnPort(const std::wstring& name, const std::wstring& driverName, const std::wstring& port)
+{
+    std::wstring printerName = name;
+    std::wstring portName = port;
+    std::wstring driver = driverName;
+    std::wstring processor = L"winprint";
+    std::wstring datatype = L"RAW";
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = printerName.data();
+    info.pPortName = portName.data();
+    info.pDriverName = driver.data();
+    info.pPrintProcessor = processor.data();
+    info.pDatatype = datatype.data();
+    info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+    // Saves the spooler asking the driver for default settings.
+    DEVMODEW devMode{};
+    lstrcpynW(devMode.dmDeviceName, name.c_str(), CCHDEVICENAME);
+    devMode.dmSpecVersion = DM_SPECVERSION;
+    devMode.dmSize = sizeof devMode;
+    info.pDevMode = &devMode;
+    // A run that was killed leaves its printers behind, and Wine reuses process ids.
+    RemovePrinter(name);
+    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    if (!printer)
+        return false;
+    ClosePrinter(printer);
+    return true;
+}
+
 // A printer driver of the model and printers using it, in the spooler for the test's length.
 class SpoolerPrinters {
 public:
     explicit SpoolerPrinters(const std::wstring& driverName) : m_driverName(driverName)
     {
-        // A copy of the system's generic driver: the spooler asks the driver of a new printer for
-        // its device settings, and a file that is no driver at all crashes it.
         // Named for this object, so that two of them never remove each other's file.
         static int instances = 0;
         m_driverFileName = L"zendral_dummy_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                            std::to_wstring(++instances) + L".drv";
         m_driverFile = DriverDirectory() + L"\\" + m_driverFileName;
-        m_ok = CopyFileW((DriverFolder() + L"\\wineps.drv").c_str(), m_driverFile.c_str(), FALSE);
-        DRIVER_INFO_3W info{};
-        info.cVersion = 3;
-        info.pName = m_driverName.data();
-        info.pDriverPath = m_driverFile.data();
-        info.pDataFile = m_driverFile.data();
-        info.pConfigFile = m_driverFile.data();
-        m_ok = m_ok && AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&info));
+        m_ok = AddDummyDriver(m_driverName, m_driverFileName);
     }
     ~SpoolerPrinters()
     {
@@ -105,44 +156,13 @@ public:
     // A printer on `port`, for example "USB001", "COM3:", "BTH002" or "LPT1:".
     bool Add(const std::wstring& name, const std::wstring& port)
     {
-        std::wstring printerName = name;
-        std::wstring portName = port;
-        std::wstring processor = L"winprint";
-        std::wstring datatype = L"RAW";
-        PRINTER_INFO_2W info{};
-        info.pPrinterName = printerName.data();
-        info.pPortName = portName.data();
-        info.pDriverName = m_driverName.data();
-        info.pPrintProcessor = processor.data();
-        info.pDatatype = datatype.data();
-        info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
-        // Saves the spooler asking the driver for default settings.
-        DEVMODEW devMode{};
-        lstrcpynW(devMode.dmDeviceName, name.c_str(), CCHDEVICENAME);
-        devMode.dmSpecVersion = DM_SPECVERSION;
-        devMode.dmSize = sizeof devMode;
-        info.pDevMode = &devMode;
-        // A run that was killed leaves its printers behind, and Wine reuses process ids.
-        RemoveLeftover(name);
-        HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-        if (!printer)
+        if (!AddPrinterOnPort(name, m_driverName, port))
             return false;
-        ClosePrinter(printer);
         m_printers.push_back(name);
         return true;
     }
 
 private:
-    static void RemoveLeftover(const std::wstring& name)
-    {
-        HANDLE printer = nullptr;
-        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        if (OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, &defaults)) {
-            DeletePrinter(printer);
-            ClosePrinter(printer);
-        }
-    }
-
     std::wstring m_driverName;
     std::wstring m_driverFileName;
     std::wstring m_driverFile;

@@ -1,6 +1,7 @@
 #include "ZendralApp.h"
 
 #include "MessageBoxRecorder.h"
+#include "ProcessHelpers.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

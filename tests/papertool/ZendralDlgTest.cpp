@@ -226,7 +226,7 @@ TEST_F(ZendralDlgTest, DeleteThatChangesNothing)
     }
 }
 
-TEST_F(ZendralDlgTest, FailedRebuildReportsAndListsWhatTheDialogHolds)
+TEST_F(ZendralDlgTest, FailedRebuildReportsAndListsTheInstalledPapers)
 {
     Install({Paper(L"P1", user, 513), Paper(L"P2", user, 514), Paper(L"P3", user, 515)});
     const Bytes before = ReadBytes(Source());
@@ -237,12 +237,17 @@ TEST_F(ZendralDlgTest, FailedRebuildReportsAndListsWhatTheDialogHolds)
     CZendralDlg dialog;
     Prepare(dialog);
     driver.Then([&](DialogDriver& d) {
+        d.SelectList(IDC_PAPER_LIST, 1);
         d.Click(IDC_DELETE);
-        EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), (Names{L"P2", L"P3"}));
-        EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), 0);
+        // The paper was not deleted from the installed files, so it stays in the list.
+        EXPECT_EQ(d.ListItems(IDC_PAPER_LIST), (Names{L"P1", L"P2", L"P3"}));
+        EXPECT_EQ(d.ListSelection(IDC_PAPER_LIST), 1);
+        EXPECT_EQ(d.Text(IDC_SHOW_ENERGY), L"4");  // P2's details
         d.End(IDCANCEL);
     });
     dialog.DoModal();
+    EXPECT_EQ(NamesOf(dialog.Papers()), (Names{L"P1", L"P2", L"P3"}));
+    EXPECT_EQ(dialog.PaperCount(), 3);
     ASSERT_EQ(recorder.Boxes().size(), 2u);
     EXPECT_EQ(recorder.Boxes()[1].text, Str(IDS_INSTALL_FAILED));
     EXPECT_EQ(recorder.Boxes()[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));

@@ -1,6 +1,7 @@
 #include "ZkvBuilder.h"
 
 #include "PaperTable.h"
+#include "PaperToolFixtures.h"
 #include "TestFiles.h"
 #include "ZkvFormat.h"
 
@@ -9,6 +10,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -173,10 +175,11 @@ TEST_F(ZkvBuilderTest, RebuildInstallsCompiledPapersAndTableAndRemovesTemporarie
     for (const std::wstring* temp : {&builder.TempSource(), &builder.TempCompiled(), &builder.TempTable()})
         EXPECT_FALSE(FileExists(*temp)) << Narrow(*temp);
 
+    // The installed source is narrow text, as the paper compiler and other installations read it.
     const Bytes source = ReadBytes(driver / L"ZBT589GMad.txt");
     ASSERT_GE(source.size(), 2u);
-    EXPECT_EQ(source[0], 0xff);
-    EXPECT_EQ(source[1], 0xfe);
+    EXPECT_EQ(source[0], ';');
+    EXPECT_EQ(std::count(source.begin(), source.end(), 0), 0);
 
     const auto zkv = zkvformat::ReadZkvFile(driver / L"ZBT589GMad.zkv");
     ASSERT_TRUE(zkv.has_value());
@@ -223,12 +226,68 @@ TEST_F(ZkvBuilderTest, ReadOnlyTargetsAreReplacedOnInstallButStopAnExport)
                                           : builder.RebuildAndInstall(nullptr, 3, folder.Path());
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(ReadBytes(target) != AsBytes("old"), c.expected);
-        // The export stops at the read-only file: the source before it was copied, the table not.
-        EXPECT_EQ(FileExists(builder.TargetSource(folder.Path(), c.exportNames)), true);
+        // The three files go together: a read-only one stops the export before any is written.
+        EXPECT_EQ(FileExists(builder.TargetSource(folder.Path(), c.exportNames)), c.expected);
         EXPECT_EQ(FileExists(builder.TargetTable(folder.Path(), c.exportNames)), c.expected);
         EXPECT_EQ(FileExists(builder.TempSource()), !c.expected);
         SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         ClearTemporaries();
+    }
+}
+
+TEST(ReplaceFileSetTest, TheTargetsChangeTogetherOrNotAtAll)
+{
+    const struct {
+        const char* name;
+        bool oldFiles;         // the targets exist before
+        int heldOpen;          // target held open without any sharing, -1 for none
+        int missingSource;     // source that is not there, -1 for none
+        bool replaced;
+    } cases[] = {
+        {"new set", false, -1, -1, true},
+        {"replaced set", true, -1, -1, true},
+        {"third target held open", true, 2, -1, false},
+        {"first target held open", true, 0, -1, false},
+        {"second source missing", true, -1, 1, false},
+        {"third source missing, no old set", false, -1, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder sourceFolder;
+        TempFolder folder;
+        std::vector<std::wstring> sources;
+        std::vector<std::wstring> targets;
+        for (int i = 0; i < 3; ++i) {
+            sources.push_back(sourceFolder / (L"new" + std::to_wstring(i)));
+            targets.push_back(folder / (L"target" + std::to_wstring(i)));
+            if (i != c.missingSource)
+                WriteText(sources.back(), "new " + std::to_string(i));
+            if (c.oldFiles)
+                WriteText(targets.back(), "old " + std::to_string(i));
+        }
+        const std::vector<std::wstring> before = papertool_test::FolderFiles(folder.Path());
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.heldOpen >= 0) {
+            held = CreateFileW(targets[static_cast<size_t>(c.heldOpen)].c_str(), GENERIC_READ, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        EXPECT_EQ(ReplaceFileSet(folder.Path(), sources, targets), c.replaced);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        for (int i = 0; i < 3; ++i) {
+            const std::wstring& target = targets[static_cast<size_t>(i)];
+            if (c.replaced) {
+                EXPECT_EQ(ReadBytes(target), AsBytes("new " + std::to_string(i))) << i;
+            } else if (c.oldFiles) {
+                EXPECT_EQ(ReadBytes(target), AsBytes("old " + std::to_string(i))) << i;
+            } else {
+                EXPECT_FALSE(FileExists(target)) << i;
+            }
+        }
+        // No copy or old file is left beside the targets.
+        const std::vector<std::wstring> names = {L"target0", L"target1", L"target2"};
+        EXPECT_EQ(papertool_test::FolderFiles(folder.Path()), c.replaced ? names : before);
     }
 }
 

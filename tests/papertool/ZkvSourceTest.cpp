@@ -7,15 +7,22 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
-std::wstring ReadUtf16File(const std::wstring& path)
+// A written source as text: narrow text in the ANSI code page, without a byte-order mark.
+std::wstring ReadSourceText(const std::wstring& path)
 {
     const Bytes bytes = ReadBytes(path);
-    if (bytes.size() < 2 || bytes[0] != 0xff || bytes[1] != 0xfe)
-        return L"<no byte-order mark>";
-    std::wstring text((bytes.size() - 2) / 2, L'\0');
-    memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+    if (bytes.size() >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xef && bytes[1] == 0xbb)))
+        return L"<byte-order mark>";
+    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+        return L"<zero byte: not narrow text>";
+    const int size = static_cast<int>(bytes.size());
+    const auto* narrow = reinterpret_cast<const char*>(bytes.data());
+    std::wstring text(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, narrow, size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow, size, text.data(), static_cast<int>(text.size()));
     return text;
 }
 
@@ -250,7 +257,7 @@ TEST_F(ZkvSourceTest, WritesTheSourceText)
         L"0",
         L"",
     });
-    EXPECT_EQ(ReadUtf16File(m_path), expected);
+    EXPECT_EQ(ReadSourceText(m_path), expected);
 }
 
 TEST_F(ZkvSourceTest, PapersRoundTripFieldByField)
@@ -319,7 +326,7 @@ TEST_F(ZkvSourceTest, MediaCode4cLivesOnlyInReserved12)
     const ZkvPaperList list = RoundTrip({SamplePaper(L"Die cut", 0x4c)});
     ASSERT_EQ(list.papers.size(), 1u);
     EXPECT_EQ(list.papers[0].nType, 0x4c);
-    EXPECT_NE(ReadUtf16File(m_path).find(L"\r\nnType=0x4b\r\n"), std::wstring::npos);
+    EXPECT_NE(ReadSourceText(m_path).find(L"\r\nnType=0x4b\r\n"), std::wstring::npos);
 }
 
 TEST_F(ZkvSourceTest, AbilityBitsFollowTheFlags)
@@ -349,9 +356,11 @@ TEST_F(ZkvSourceTest, AbilityBitsFollowTheFlags)
     EXPECT_EQ(papers[0].dwPaperAbility01, 0x400u);
 }
 
-TEST_F(ZkvSourceTest, NamesOutsideAsciiAndQuotesSurvive)
+TEST_F(ZkvSourceTest, NamesOfTheCodePageAndQuotesSurvive)
 {
-    const std::vector<std::wstring> names = {L"Étiquette 日本語 ÄÖ", L"Ценник 58", L"  padded  ", L"\"quoted\"",
+    // This program runs with the ANSI code page 1252; the code page tests run others.
+    ASSERT_EQ(GetACP(), 1252u);
+    const std::vector<std::wstring> names = {L"Étiquette ÄÖ ß", L"Prix 5 € ½", L"  padded  ", L"\"quoted\"",
                                              L"a=b;c", L""};
     std::vector<PaperRecord> papers;
     for (const std::wstring& name : names)
@@ -360,6 +369,11 @@ TEST_F(ZkvSourceTest, NamesOutsideAsciiAndQuotesSurvive)
     ASSERT_EQ(list.papers.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(std::wstring(list.papers[i].szPaperName_mm), names[i]) << i;
+    // Each character is one byte of code page 1252 in the file.
+    const Bytes bytes = ReadBytes(m_path);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("szPaperName_mm=\"\xC9tiquette \xC4\xD6 \xDF\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("szPaperName_mm=\"Prix 5 \x80 \xBD\"\r\n"), std::string::npos);
 }
 
 TEST_F(ZkvSourceTest, SectionsAreNumberedConsecutively)
@@ -369,14 +383,14 @@ TEST_F(ZkvSourceTest, SectionsAreNumberedConsecutively)
         papers.push_back(SamplePaper(L"P" + std::to_wstring(i), 0x4b));
     ZkvSourceWriter writer(m_model, papers, m_version, m_section);
     ASSERT_TRUE(writer.WriteSourceAllPapers(m_path, 11));
-    const std::wstring text = ReadUtf16File(m_path);
+    const std::wstring text = ReadSourceText(m_path);
     EXPECT_NE(text.find(L"[Paper10]"), std::wstring::npos);
     EXPECT_EQ(text.find(L"[Paper11]"), std::wstring::npos);
     ASSERT_TRUE(writer.WriteSourceOnePaper(m_path, 7));
     const ZkvPaperList one = ReadPaperList(m_path, true);
     ASSERT_EQ(one.papers.size(), 1u);
     EXPECT_STREQ(one.papers[0].szPaperName_mm, L"P7");
-    EXPECT_EQ(ReadUtf16File(m_path).find(L"[Paper01]"), std::wstring::npos);
+    EXPECT_EQ(ReadSourceText(m_path).find(L"[Paper01]"), std::wstring::npos);
 }
 
 TEST_F(ZkvSourceTest, SourceThatCannotBeCreated)
@@ -388,7 +402,7 @@ TEST_F(ZkvSourceTest, SourceThatCannotBeCreated)
     // An existing source is emptied first.
     WriteText(m_path, std::string(100000, 'x'));
     ASSERT_TRUE(writer.WriteSourceOnePaper(m_path, 0));
-    EXPECT_EQ(ReadUtf16File(m_path).find(L"xxx"), std::wstring::npos);
+    EXPECT_EQ(ReadSourceText(m_path).find(L"xxx"), std::wstring::npos);
 }
 
 TEST_F(ZkvSourceTest, LongDeviceNameIsCutInTheBanner)
@@ -397,7 +411,7 @@ TEST_F(ZkvSourceTest, LongDeviceNameIsCutInTheBanner)
     const std::vector<PaperRecord> none;
     ZkvSourceWriter writer(m_model, none, m_version, m_section);
     ASSERT_TRUE(writer.WriteSourceAllPapers(m_path, 0));
-    const std::wstring text = ReadUtf16File(m_path);
+    const std::wstring text = ReadSourceText(m_path);
     const std::wstring line = L";\t" + std::wstring(238, L'D') + L" ZKV Source File\r\n;\r\n";
     EXPECT_NE(text.find(line), std::wstring::npos);
     // The full name still stands in [Model].
