@@ -456,7 +456,9 @@ TEST_F(ZkvBuilderTest, WaitRepaintsWithoutSpinningAndDropsInput)
     EXPECT_FALSE(PeekMessageW(&msg, window, 0, 0, PM_NOREMOVE | PM_NOYIELD) && msg.message != WM_PAINT);
     const auto ticks = [](const FILETIME& t) { return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
     const ULONGLONG busy = (ticks(userAfter) - ticks(userBefore)) + (ticks(kernelAfter) - ticks(kernelBefore));
-    EXPECT_LT(busy, 3000000u);  // well under the 600 ms wait, in 100 ns units
+    // A loop that spins keeps a core busy for the whole wait: this one takes well under half of
+    // it (100 ns units against milliseconds), however slow the machine.
+    EXPECT_LT(busy, elapsed * 10000 / 2);
 
     EXPECT_FALSE(ZkvBuilder::RunProcessAndWait(window, L"\"" + ProgramFolder() + L"\\nosuch.exe\"", true));
     DestroyWindow(window);
