@@ -6,6 +6,8 @@
 
 #include "MemAlloc.h"
 
+class CFile;
+
 class CFileUtil {
 public:
     virtual ~CFileUtil() = default;
@@ -14,6 +16,12 @@ public:
     // length; 0 and no buffer when the file is empty or cannot be opened or read, or memory runs
     // out, each reported by a message box.
     static uint64_t ReadWholeFile(const std::wstring& path, CMemAlloc& buffer);
+    // Opens the file to be read whole, with ReadWholeFile's checks and message boxes short of
+    // reading it: its length, or 0 when it is empty or cannot be opened, or its length does not
+    // fit a buffer.
+    static uint64_t OpenWholeFile(const std::wstring& path, CFile& file);
+    // ReadWholeFile's message box for a file that could not be read.
+    static void ReportReadError(const std::wstring& path);
     // Reads at most capacity bytes of the file; the buffer, or null when the file cannot be opened.
     static uint8_t* ReadFile(const std::wstring& path, uint8_t* buffer, uint64_t capacity);
     static uint32_t GetFileLength(const std::wstring& path);
@@ -32,4 +40,8 @@ public:
     // Creates stem + extension, or stem-1 + extension and so on when that exists, without ever
     // opening an existing file; returns the path created, or an empty path when none could be.
     static std::wstring CreateUniqueFile(const std::wstring& stem, const std::wstring& extension);
+    // False only when the file cannot hold a "Template" section name for the profile reader in
+    // any encoding it knows (single bytes, UTF-16 either way round, any case): a read of the
+    // section, which parses the whole file, then gives nothing and can be left out.
+    static bool MayHoldTemplateSection(const std::wstring& path);
 };
