@@ -5,6 +5,7 @@
 
 #include "CnvChar.h"
 #include "CsvFile.h"
+#include "FileUtil.h"
 #include "Wx3File.h"
 
 namespace {
@@ -19,46 +20,28 @@ int NarrowBytes(CNarrowUnits& units, wchar_t unit, uint8_t (&bytes)[4])
     }
 }
 
-// Narrow bytes gathered into blocks on their way to the file.
+// Narrow bytes on their way to the file.
 class NarrowWriter {
 public:
-    explicit NarrowWriter(CWx3File& file) : m_file(file), m_bytes(kBlock + 4) {}
-    ~NarrowWriter() = default;
+    explicit NarrowWriter(CWx3File& file) : m_out(file) {}
 
     void Put(wchar_t unit)
     {
         uint8_t bytes[4];
-        PutBytes(bytes, static_cast<size_t>(NarrowBytes(m_units, unit, bytes)));
+        m_out.Append(bytes, static_cast<size_t>(NarrowBytes(m_units, unit, bytes)));
     }
     void Put(std::wstring_view text)
     {
         for (wchar_t unit : text)
             Put(unit);
     }
-    void PutBytes(const uint8_t* bytes, size_t count)
-    {
-        if (m_used + count > m_bytes.size())
-            Flush();
-        for (size_t i = 0; i < count; ++i)
-            m_bytes[m_used + i] = bytes[i];
-        m_used += count;
-        m_written += count;
-    }
-    void Flush()
-    {
-        if (m_used)
-            m_file.Write(m_bytes.data(), static_cast<UINT>(m_used));
-        m_used = 0;
-    }
-    uint64_t Written() const { return m_written; }
+    void PutBytes(const uint8_t* bytes, size_t count) { m_out.Append(bytes, count); }
+    void Flush() { m_out.Flush(); }
+    uint64_t Written() const { return m_out.Written(); }
 
 private:
-    static constexpr size_t kBlock = 1 << 16;
-    CWx3File& m_file;
+    CBlockWriter m_out;
     CNarrowUnits m_units;
-    std::vector<uint8_t> m_bytes;
-    size_t m_used = 0;
-    uint64_t m_written = 0;
 };
 
 // The same bytes, only counted.

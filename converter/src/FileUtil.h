@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "MemAlloc.h"
 
-class CFile;
+#include "classlib/File.h"
 
 class CFileUtil {
 public:
@@ -44,4 +46,40 @@ public:
     // any encoding it knows (single bytes, UTF-16 either way round, any case): a read of the
     // section, which parses the whole file, then gives nothing and can be left out.
     static bool MayHoldTemplateSection(const std::wstring& path);
+};
+
+// Bytes gathered into blocks on their way to a file, so that many small pieces cost one write a
+// block.
+class CBlockWriter {
+public:
+    explicit CBlockWriter(CFile& file, size_t block = size_t{1} << 16) : m_file(file), m_buffer(block) {}
+
+    void Append(const uint8_t* bytes, size_t count)
+    {
+        if (m_used + count > m_buffer.size()) {
+            Flush();
+            if (count > m_buffer.size()) {
+                m_file.Write(bytes, static_cast<UINT>(count));
+                m_written += count;
+                return;
+            }
+        }
+        std::memcpy(m_buffer.data() + m_used, bytes, count);
+        m_used += count;
+        m_written += count;
+    }
+    void Flush()
+    {
+        if (m_used)
+            m_file.Write(m_buffer.data(), static_cast<UINT>(m_used));
+        m_used = 0;
+    }
+    // The bytes appended so far.
+    uint64_t Written() const { return m_written; }
+
+private:
+    CFile& m_file;
+    std::vector<uint8_t> m_buffer;
+    size_t m_used = 0;
+    uint64_t m_written = 0;
 };
