@@ -57,12 +57,13 @@ void WriteAll(const std::wstring& path, const void* data, size_t size)
 
 void WriteAll(const std::wstring& path, const std::string& text) { WriteAll(path, text.data(), text.size()); }
 
-std::vector<uint8_t> ReadAll(const std::wstring& path)
+// The whole file into bytes, which keep their memory when they have room.
+void ReadAll(const std::wstring& path, std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
+    bytes.clear();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return bytes;
+        return;
     LARGE_INTEGER size{};
     GetFileSizeEx(file, &size);
     bytes.resize(static_cast<size_t>(size.QuadPart));
@@ -70,6 +71,12 @@ std::vector<uint8_t> ReadAll(const std::wstring& path)
     if (!bytes.empty())
         ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
     CloseHandle(file);
+}
+
+std::vector<uint8_t> ReadAll(const std::wstring& path)
+{
+    std::vector<uint8_t> bytes;
+    ReadAll(path, bytes);
     return bytes;
 }
 
@@ -178,20 +185,36 @@ double Seconds(const std::function<void()>& run)
 struct Figures {
     double conversion = 0;  // medians, in seconds
     double copy = 0;
-    double Ratio() const { return conversion / std::max(copy, 1e-9); }
+    double warmCopy = 0;
 };
 
-// Copy and conversion take turns, so that a change in the machine's load hits both alike.
-Figures Measure(int iterations, const std::function<void()>& copy, const std::function<void()>& convert)
+// The copy reads into a new buffer, as a program that copies a file once does; the warm copy
+// reuses one buffer across runs, which leaves only the reading and writing (on a machine where
+// touching new memory is dear, the difference is large). Copies and conversion take turns, so
+// that a change in the machine's load hits them alike.
+Figures Measure(int iterations, const std::vector<std::wstring>& inputs, const std::wstring& copyPath,
+                const std::function<void()>& convert)
 {
+    auto copy = [&](std::vector<uint8_t>* reused) {
+        for (const std::wstring& input : inputs) {
+            std::vector<uint8_t> fresh;
+            std::vector<uint8_t>& bytes = reused ? *reused : fresh;
+            ReadAll(input, bytes);
+            WriteAll(copyPath, bytes.data(), bytes.size());
+        }
+    };
+    std::vector<uint8_t> buffer;
     convert();  // the first run fills the caches and loads what the library loads once
+    copy(&buffer);
     std::vector<double> copies;
+    std::vector<double> warmCopies;
     std::vector<double> conversions;
     for (int i = 0; i < iterations; ++i) {
-        copies.push_back(Seconds(copy));
+        copies.push_back(Seconds([&] { copy(nullptr); }));
+        warmCopies.push_back(Seconds([&] { copy(&buffer); }));
         conversions.push_back(Seconds(convert));
     }
-    return {Median(conversions), Median(copies)};
+    return {Median(conversions), Median(copies), Median(warmCopies)};
 }
 
 void Print(const char* what, uint64_t inputBytes, const Figures& figures, int32_t result, int32_t code,
@@ -200,8 +223,9 @@ void Print(const char* what, uint64_t inputBytes, const Figures& figures, int32_
     std::printf("%-34s %10llu bytes in, %10llu out, result %d, last error %d\n", what,
                 static_cast<unsigned long long>(inputBytes), static_cast<unsigned long long>(outputBytes), result,
                 code);
-    std::printf("    median: conversion %8.2f ms, copy %8.2f ms, ratio %5.2f\n", figures.conversion * 1000,
-                figures.copy * 1000, figures.Ratio());
+    std::printf("    median: conversion %8.2f ms, copy %8.2f ms (ratio %5.2f), warm copy %8.2f ms (ratio %5.2f)\n",
+                figures.conversion * 1000, figures.copy * 1000, figures.conversion / std::max(figures.copy, 1e-9),
+                figures.warmCopy * 1000, figures.conversion / std::max(figures.warmCopy, 1e-9));
 }
 
 // The build's paper table in the printer driver folder, read by InitializeW, with one paper
@@ -329,14 +353,6 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::wstring> made = {output, copy};
     int32_t result = 0;
     int32_t code = 0;
-    auto copyOf = [&](const std::vector<std::wstring>& inputs) {
-        return [&copy, inputs] {
-            for (const std::wstring& input : inputs) {
-                const std::vector<uint8_t> bytes = ReadAll(input);
-                WriteAll(copy, bytes.data(), bytes.size());
-            }
-        };
-    };
     auto convert = [&](auto function, const std::wstring& input, const std::wstring& out) {
         return [&result, &code, lastError, function, input, out] {
             result = function(input.c_str(), out.c_str());
@@ -350,7 +366,7 @@ int wmain(int argc, wchar_t** argv)
     const std::vector<uint8_t> bmpBytes = Picture(2560, 2560, 24);
     WriteAll(bmp, bmpBytes.data(), bmpBytes.size());
     made.push_back(bmp);
-    Figures figures = Measure(options.iterations, copyOf({bmp}), convert(picture, bmp, output));
+    Figures figures = Measure(options.iterations, {bmp}, copy, convert(picture, bmp, output));
     Print("picture 2560 x 2560, 24 bits", FileLength(bmp), figures, result, code, FileLength(output));
 
     // The database export, at its record limit and, for the linearity check, beyond it.
@@ -361,7 +377,7 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring csv = dir + L"bench_database.csv";
         WriteAll(csv, Database(records));
         made.push_back(csv);
-        figures = Measure(options.iterations, copyOf({csv}), convert(database, csv, output));
+        figures = Measure(options.iterations, {csv}, copy, convert(database, csv, output));
         std::snprintf(what, sizeof what, "database of %d records", records);
         Print(what, FileLength(csv), figures, result, code, FileLength(output));
     }
@@ -388,7 +404,7 @@ int wmain(int argc, wchar_t** argv)
             many.insert(many.end(), transfer.begin(), transfer.end());
         WriteAll(input, many.data(), many.size());
         many = {};
-        figures = Measure(options.iterations, copyOf({input}), convert(package, input, gzn));
+        figures = Measure(options.iterations, {input}, copy, convert(package, input, gzn));
         std::snprintf(what, sizeof what, "package of %d transfer files", files);
         Print(what, FileLength(input), figures, result, code, FileLength(gzn));
     }
@@ -404,7 +420,7 @@ int wmain(int argc, wchar_t** argv)
         WriteAll(inputs.back(), bytes.data(), bytes.size());
     }
     made.insert(made.end(), inputs.begin(), inputs.end());
-    figures = Measure(options.iterations, copyOf(inputs), convert(label, tlq, output));
+    figures = Measure(options.iterations, inputs, copy, convert(label, tlq, output));
     uint64_t inputBytes = 0;
     for (const std::wstring& path : inputs)
         inputBytes += FileLength(path);

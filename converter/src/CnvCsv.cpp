@@ -1,5 +1,6 @@
 #include "CnvCsv.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     void Put(wchar_t unit)
     {
         uint8_t bytes[4];
-        m_out.Append(bytes, static_cast<size_t>(NarrowBytes(m_units, unit, bytes)));
+        const size_t count = static_cast<size_t>(NarrowBytes(m_units, unit, bytes));
+        std::memcpy(m_out.Reserve(sizeof bytes), bytes, sizeof bytes);
+        m_out.Commit(count);
     }
     void Put(std::wstring_view text)
     {

@@ -544,6 +544,7 @@ int32_t CDib::Load(const std::wstring& path)
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
         return 0;
+    ++s_filesOpened;
     try {
         const uint64_t length = file.GetLength();
         ByteSource in(file, length);

@@ -68,6 +68,18 @@ public:
         m_used += count;
         m_written += count;
     }
+    // Room for at most count bytes at the end, of which Commit keeps the first ones.
+    uint8_t* Reserve(size_t count)
+    {
+        if (m_used + count > m_buffer.size())
+            Flush();
+        return m_buffer.data() + m_used;
+    }
+    void Commit(size_t count)
+    {
+        m_used += count;
+        m_written += count;
+    }
     void Flush()
     {
         if (m_used)
