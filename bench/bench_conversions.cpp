@@ -1,21 +1,26 @@
-// Times the heavy conversion paths through a built converter library, each against a baseline
-// measured in the same run on the same machine:
+// Times the heavy conversion paths through a built converter library, each against copying its
+// own input (reading it whole and writing the same bytes to a new file) in the same process and
+// the same run, so that the ratio says more than the milliseconds on a loaded machine:
 //
-//   bench_conversions [--dll PATH] [--iterations N] [--folder PATH] [--records N] [--images N]
-//                     [--files N]
+//   bench_conversions [--dll PATH] [--iterations N] [--folder PATH] [--scale N]
 //
-// - a 2560 x 2560 24-bit picture (CnvBmpToWx3W) against reading the picture file;
-// - a database of 65,000 records (CnvCsvToWx3W) against reading the database file;
-// - a template with many image objects (CnvTlqToWx3W) against reading its picture files;
-// - a package of many transfer files (CnvWx3ToGznW) against copying the same bytes.
+// - a 2560 x 2560 24-bit picture (CnvBmpToWx3W);
+// - a database of 65,000 records of five fields in the ANSI code page (CnvCsvToWx3W);
+// - a package of 100 transfer files of 200 KB run together (CnvWx3ToGznW);
+// - a template with 200 image objects over four pictures (CnvTlqToWx3W), with the number of
+//   times the library opened each picture file during one conversion.
+// With --scale N (10 for the linearity check) the database and the package are also timed with N
+// times the records and the transfer files.
 #include <windows.h>
 #include <winspool.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,11 +30,14 @@ namespace {
 struct Options {
     std::wstring dll;
     std::wstring folder;
-    int iterations = 5;
-    int records = 65000;
-    int images = 200;
-    int files = 2000;
+    int iterations = 9;
+    int scale = 1;
 };
+
+constexpr int kRecords = 65000;
+constexpr int kTransferFiles = 100;
+constexpr size_t kTransferFileBytes = 200 * 1024;
+constexpr int kImages = 200;
 
 std::wstring ProgramFolder()
 {
@@ -49,12 +57,13 @@ void WriteAll(const std::wstring& path, const void* data, size_t size)
 
 void WriteAll(const std::wstring& path, const std::string& text) { WriteAll(path, text.data(), text.size()); }
 
-std::vector<uint8_t> ReadAll(const std::wstring& path)
+// The whole file into bytes, which keep their memory when they have room.
+void ReadAll(const std::wstring& path, std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
+    bytes.clear();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return bytes;
+        return;
     LARGE_INTEGER size{};
     GetFileSizeEx(file, &size);
     bytes.resize(static_cast<size_t>(size.QuadPart));
@@ -62,6 +71,12 @@ std::vector<uint8_t> ReadAll(const std::wstring& path)
     if (!bytes.empty())
         ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
     CloseHandle(file);
+}
+
+std::vector<uint8_t> ReadAll(const std::wstring& path)
+{
+    std::vector<uint8_t> bytes;
+    ReadAll(path, bytes);
     return bytes;
 }
 
@@ -127,14 +142,15 @@ std::vector<uint8_t> Picture(int32_t width, int32_t height, int bitCount)
     return file;
 }
 
+// Records of five short fields, about 40 bytes each.
 std::string Database(int records)
 {
-    std::string text = "Name,Code,Price,Date\r\n";
-    text.reserve(static_cast<size_t>(records) * 48);
+    std::string text = "Name,Code,Price,Date,Shelf\r\n";
+    text.reserve(static_cast<size_t>(records) * 42);
     for (int n = 1; n <= records; ++n)
-        text += "Item " + std::to_string(n) + ",4901234" + std::to_string(100000 + n % 900000) + "," +
-                std::to_string(n % 1000) + "." + std::to_string(n % 100) + ",2026/12/" + std::to_string(1 + n % 28) +
-                "\r\n";
+        text += std::to_string(n) + ",49012" + std::to_string(1000000 + n % 9000000) + "," +
+                std::to_string(n % 1000) + "." + std::to_string(10 + n % 90) + ",2026/12/" +
+                std::to_string(10 + n % 19) + "," + static_cast<char>('A' + n % 26) + std::to_string(n % 10) + "\r\n";
     return text;
 }
 
@@ -152,34 +168,64 @@ std::string ImageTemplate(int images)
     return text;
 }
 
-struct Figures {
-    double best = 1e9;
-    double mean = 0;
-};
-
-Figures Time(int iterations, const std::function<void()>& run)
+double Median(std::vector<double> values)
 {
-    Figures figures;
-    double total = 0;
-    for (int i = 0; i < iterations; ++i) {
-        const auto started = std::chrono::steady_clock::now();
-        run();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        figures.best = std::min(figures.best, seconds);
-        total += seconds;
-    }
-    figures.mean = total / std::max(iterations, 1);
-    return figures;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void Print(const char* what, const Figures& conversion, const char* baselineName, const Figures& baseline,
-           int32_t result, int32_t code, uint64_t bytes)
+double Seconds(const std::function<void()>& run)
 {
-    std::printf("%-30s result %d, last error %2d, %9llu bytes out\n", what, result, code,
-                static_cast<unsigned long long>(bytes));
-    std::printf("    conversion mean %9.2f ms, best %9.2f ms\n", conversion.mean * 1000, conversion.best * 1000);
-    std::printf("    %-14s mean %9.2f ms, best %9.2f ms; ratio of bests %.1f\n", baselineName, baseline.mean * 1000,
-                baseline.best * 1000, conversion.best / std::max(baseline.best, 1e-9));
+    const auto started = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+struct Figures {
+    double conversion = 0;  // medians, in seconds
+    double copy = 0;
+    double warmCopy = 0;
+};
+
+// The copy reads into a new buffer, as a program that copies a file once does; the warm copy
+// reuses one buffer across runs, which leaves only the reading and writing (on a machine where
+// touching new memory is dear, the difference is large). Copies and conversion take turns, so
+// that a change in the machine's load hits them alike.
+Figures Measure(int iterations, const std::vector<std::wstring>& inputs, const std::wstring& copyPath,
+                const std::function<void()>& convert)
+{
+    auto copy = [&](std::vector<uint8_t>* reused) {
+        for (const std::wstring& input : inputs) {
+            std::vector<uint8_t> fresh;
+            std::vector<uint8_t>& bytes = reused ? *reused : fresh;
+            ReadAll(input, bytes);
+            WriteAll(copyPath, bytes.data(), bytes.size());
+        }
+    };
+    std::vector<uint8_t> buffer;
+    convert();  // the first run fills the caches and loads what the library loads once
+    copy(&buffer);
+    std::vector<double> copies;
+    std::vector<double> warmCopies;
+    std::vector<double> conversions;
+    for (int i = 0; i < iterations; ++i) {
+        copies.push_back(Seconds([&] { copy(nullptr); }));
+        warmCopies.push_back(Seconds([&] { copy(&buffer); }));
+        conversions.push_back(Seconds(convert));
+    }
+    return {Median(conversions), Median(copies), Median(warmCopies)};
+}
+
+void Print(const char* what, uint64_t inputBytes, const Figures& figures, int32_t result, int32_t code,
+           uint64_t outputBytes)
+{
+    std::printf("%-34s %10llu bytes in, %10llu out, result %d, last error %d\n", what,
+                static_cast<unsigned long long>(inputBytes), static_cast<unsigned long long>(outputBytes), result,
+                code);
+    std::printf("    median: conversion %8.2f ms, copy %8.2f ms (ratio %5.2f), warm copy %8.2f ms (ratio %5.2f)\n",
+                figures.conversion * 1000, figures.copy * 1000, figures.conversion / std::max(figures.copy, 1e-9),
+                figures.warmCopy * 1000, figures.conversion / std::max(figures.warmCopy, 1e-9));
 }
 
 // The build's paper table in the printer driver folder, read by InitializeW, with one paper
@@ -218,6 +264,46 @@ F Export(HMODULE library, const char* name)
 {
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
+
+// Counts the files the library opens, by name, through its import of CreateFileW.
+std::map<std::wstring, int> g_Opens;
+decltype(&CreateFileW) g_CreateFileW = nullptr;
+
+HANDLE WINAPI CountingCreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    if (name) {
+        std::wstring path(name);
+        ++g_Opens[path.substr(path.find_last_of(L"\\/") + 1)];
+    }
+    return g_CreateFileW(name, access, share, security, disposition, flags, templateFile);
+}
+
+bool CountOpens(HMODULE library)
+{
+    auto* base = reinterpret_cast<uint8_t*>(library);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "CreateFileW") != 0)
+                continue;
+            DWORD old = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+            g_CreateFileW = reinterpret_cast<decltype(&CreateFileW)>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&CountingCreateFileW);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -236,12 +322,8 @@ int wmain(int argc, wchar_t** argv)
             options.folder = value;
         else if (name == L"--iterations")
             options.iterations = std::max(1, _wtoi(value));
-        else if (name == L"--records")
-            options.records = _wtoi(value);
-        else if (name == L"--images")
-            options.images = _wtoi(value);
-        else if (name == L"--files")
-            options.files = _wtoi(value);
+        else if (name == L"--scale")
+            options.scale = std::max(1, _wtoi(value));
     }
     if (!options.folder.empty() && options.folder.back() != L'\\')
         options.folder += L'\\';
@@ -257,95 +339,101 @@ int wmain(int argc, wchar_t** argv)
     auto database = Export<decltype(&CnvCsvToWx3W)>(library, "CnvCsvToWx3W");
     auto label = Export<decltype(&CnvTlqToWx3W)>(library, "CnvTlqToWx3W");
     auto package = Export<decltype(&CnvWx3ToGznW)>(library, "CnvWx3ToGznW");
-    if (!initialize || !lastError || !picture || !database || !label || !package) {
+    auto raw = Export<decltype(&CnvBinToWx3W)>(library, "CnvBinToWx3W");
+    if (!initialize || !lastError || !picture || !database || !label || !package || !raw) {
         std::fwprintf(stderr, L"%ls lacks the conversion exports\n", options.dll.c_str());
         return 1;
     }
+    const bool counting = CountOpens(library);
     const std::wstring paperTable = InstallPaperTable(L"5787");
     initialize(nullptr);
     const std::wstring& dir = options.folder;
     const std::wstring output = dir + L"bench_out.wx3";
-    std::vector<std::wstring> made = {output};
+    const std::wstring copy = dir + L"bench_copy.bin";
+    std::vector<std::wstring> made = {output, copy};
     int32_t result = 0;
     int32_t code = 0;
+    auto convert = [&](auto function, const std::wstring& input, const std::wstring& out) {
+        return [&result, &code, lastError, function, input, out] {
+            result = function(input.c_str(), out.c_str());
+            code = lastError();
+        };
+    };
+    char what[64];
 
     // The picture export.
     const std::wstring bmp = dir + L"bench_picture.bmp";
     const std::vector<uint8_t> bmpBytes = Picture(2560, 2560, 24);
     WriteAll(bmp, bmpBytes.data(), bmpBytes.size());
     made.push_back(bmp);
-    const Figures bmpRead = Time(options.iterations, [&] { ReadAll(bmp); });
-    const Figures bmpConvert = Time(options.iterations, [&] {
-        result = picture(bmp.c_str(), output.c_str());
-        code = lastError();
-    });
-    Print("picture 2560 x 2560, 24 bits", bmpConvert, "reading it", bmpRead, result, code, FileLength(output));
+    Figures figures = Measure(options.iterations, {bmp}, copy, convert(picture, bmp, output));
+    Print("picture 2560 x 2560, 24 bits", FileLength(bmp), figures, result, code, FileLength(output));
 
-    // The database export.
-    const std::wstring csv = dir + L"bench_database.csv";
-    WriteAll(csv, Database(options.records));
-    made.push_back(csv);
-    const Figures csvRead = Time(options.iterations, [&] { ReadAll(csv); });
-    const Figures csvConvert = Time(options.iterations, [&] {
-        result = database(csv.c_str(), output.c_str());
-        code = lastError();
-    });
-    char what[64];
-    std::snprintf(what, sizeof what, "database of %d records", options.records);
-    Print(what, csvConvert, "reading it", csvRead, result, code, FileLength(output));
-
-    // A template of many image objects over four pictures.
-    std::vector<std::wstring> pictures;
-    for (int k = 0; k < 4; ++k) {
-        pictures.push_back(dir + L"bench_image" + std::to_wstring(k) + L".bmp");
-        const std::vector<uint8_t> bytes = Picture(400 + 40 * k, 400, k % 2 ? 24 : 1);
-        WriteAll(pictures.back(), bytes.data(), bytes.size());
-        made.push_back(pictures.back());
+    // The database export, at its record limit and, for the linearity check, beyond it.
+    std::vector<int> recordCounts = {kRecords};
+    if (options.scale > 1)
+        recordCounts.push_back(kRecords * options.scale);
+    for (int records : recordCounts) {
+        const std::wstring csv = dir + L"bench_database.csv";
+        WriteAll(csv, Database(records));
+        made.push_back(csv);
+        figures = Measure(options.iterations, {csv}, copy, convert(database, csv, output));
+        std::snprintf(what, sizeof what, "database of %d records", records);
+        Print(what, FileLength(csv), figures, result, code, FileLength(output));
     }
-    const std::wstring tlq = dir + L"bench_images.tlq";
-    WriteAll(tlq, ImageTemplate(options.images));
-    made.push_back(tlq);
-    const Figures tlqRead = Time(options.iterations, [&] {
-        for (int n = 1; n <= options.images; ++n)
-            ReadAll(pictures[static_cast<size_t>(n % 4)]);
-    });
-    const Figures tlqConvert = Time(options.iterations, [&] {
-        result = label(tlq.c_str(), output.c_str());
-        code = lastError();
-    });
-    std::snprintf(what, sizeof what, "template of %d images", options.images);
-    Print(what, tlqConvert, "reading pictures", tlqRead, result, code, FileLength(output));
-    const std::vector<uint8_t> body = ReadAll(output);
-    if (body.size() >= 144)
-        std::printf("    image section %u bytes\n", body[136] | body[137] << 8 | body[138] << 16 | static_cast<uint32_t>(body[139]) << 24);
 
-    // A package of many transfer files: a small picture's transfer file, repeated.
-    const std::wstring small = dir + L"bench_small.bmp";
-    const std::vector<uint8_t> smallBytes = Picture(320, 120, 24);
-    WriteAll(small, smallBytes.data(), smallBytes.size());
-    made.push_back(small);
-    picture(small.c_str(), output.c_str());
+    // A package of transfer files of 200 KB each (raw data conversions), run together.
+    const std::wstring rawData = dir + L"bench_raw.bin";
+    std::vector<uint8_t> rawBytes(kTransferFileBytes - 128 - 32);
+    for (size_t i = 0; i < rawBytes.size(); ++i)
+        rawBytes[i] = static_cast<uint8_t>((i * 131 + i / 977) & 0xFF);
+    WriteAll(rawData, rawBytes.data(), rawBytes.size());
+    made.push_back(rawData);
+    raw(rawData.c_str(), output.c_str());
     const std::vector<uint8_t> transfer = ReadAll(output);
-    std::vector<uint8_t> many;
-    many.reserve(transfer.size() * static_cast<size_t>(options.files));
-    for (int i = 0; i < options.files; ++i)
-        many.insert(many.end(), transfer.begin(), transfer.end());
+    std::vector<int> fileCounts = {kTransferFiles};
+    if (options.scale > 1)
+        fileCounts.push_back(kTransferFiles * options.scale);
     const std::wstring input = dir + L"bench_many.wx3";
     const std::wstring gzn = dir + L"bench_many.gzn";
-    const std::wstring copy = dir + L"bench_copy.bin";
-    WriteAll(input, many.data(), many.size());
-    made.insert(made.end(), {input, gzn, copy});
-    const Figures copyBytes = Time(options.iterations, [&] {
-        const std::vector<uint8_t> bytes = ReadAll(input);
-        WriteAll(copy, bytes.data(), bytes.size());
-    });
-    const Figures packageMany = Time(options.iterations, [&] {
-        result = package(input.c_str(), gzn.c_str());
-        code = lastError();
-    });
-    std::snprintf(what, sizeof what, "package of %d transfer files", options.files);
-    std::printf("%zu bytes in, %zu bytes each\n", many.size(), transfer.size());
-    Print(what, packageMany, "copying bytes", copyBytes, result, code, FileLength(gzn));
+    made.insert(made.end(), {input, gzn});
+    for (int files : fileCounts) {
+        std::vector<uint8_t> many;
+        many.reserve(transfer.size() * static_cast<size_t>(files));
+        for (int i = 0; i < files; ++i)
+            many.insert(many.end(), transfer.begin(), transfer.end());
+        WriteAll(input, many.data(), many.size());
+        many = {};
+        figures = Measure(options.iterations, {input}, copy, convert(package, input, gzn));
+        std::snprintf(what, sizeof what, "package of %d transfer files", files);
+        Print(what, FileLength(input), figures, result, code, FileLength(gzn));
+    }
+
+    // A template of many image objects over four pictures: each picture should be read once.
+    std::vector<std::wstring> inputs;
+    const std::wstring tlq = dir + L"bench_images.tlq";
+    WriteAll(tlq, ImageTemplate(kImages));
+    inputs.push_back(tlq);
+    for (int k = 0; k < 4; ++k) {
+        inputs.push_back(dir + L"bench_image" + std::to_wstring(k) + L".bmp");
+        const std::vector<uint8_t> bytes = Picture(400 + 40 * k, 400, k % 2 ? 24 : 1);
+        WriteAll(inputs.back(), bytes.data(), bytes.size());
+    }
+    made.insert(made.end(), inputs.begin(), inputs.end());
+    figures = Measure(options.iterations, inputs, copy, convert(label, tlq, output));
+    uint64_t inputBytes = 0;
+    for (const std::wstring& path : inputs)
+        inputBytes += FileLength(path);
+    std::snprintf(what, sizeof what, "template of %d images", kImages);
+    Print(what, inputBytes, figures, result, code, FileLength(output));
+    if (counting) {
+        g_Opens.clear();
+        convert(label, tlq, output)();
+        std::printf("    files opened in one conversion:");
+        for (int k = 0; k < 4; ++k)
+            std::printf(" bench_image%d.bmp %d times;", k, g_Opens[L"bench_image" + std::to_wstring(k) + L".bmp"]);
+        std::printf("\n");
+    }
 
     if (!paperTable.empty())
         made.push_back(paperTable);

@@ -11,6 +11,9 @@
 #include "Wx3File.h"
 
 namespace {
+// The rows of a picture body are packed in bands of about this many bytes.
+constexpr int32_t kBandBytes = 1 << 16;
+
 int32_t RasterRowBytes(int32_t dots)
 {
     return (dots + 15) / 16 * 2;
@@ -29,17 +32,24 @@ int32_t CCnvBmp::ConvertBitmap(const CDib& picture, CWx3File& file)
         const int32_t width = std::min(picture.GetWidth(), kMaxPictureSide);
         const int32_t height = std::min(picture.GetHeight(), kMaxPictureSide);
         const int32_t rowBytes = RasterRowBytes(width);
-        std::vector<uint8_t> raster(static_cast<size_t>(rowBytes) * height);
-        // A taller picture keeps its bottom rows: its top is the H-th row from the bottom.
-        CopyRowsTopDown(picture.Loaded().BottomRows(height), rowBytes, height, width, raster.data());
-        std::vector<uint8_t> packed(2 * raster.size());
-        const int32_t length = CCnvPackbits::PackRows(raster.data(), rowBytes, height, packed.data());
+        // A band of rows at a time: packets never cross rows, so the packed rows are the same as
+        // for the whole raster at once.
+        const int32_t bandRows = std::max(1, std::min(height, kBandBytes / std::max(rowBytes, 1)));
+        std::vector<uint8_t> band(static_cast<size_t>(rowBytes) * bandRows);
+        std::vector<uint8_t> packed(static_cast<size_t>(CCnvPackbits::MaxPackedLength(rowBytes)) * bandRows);
 
         file.WriteHeader();
         const uint16_t words[4] = {0, static_cast<uint16_t>(width), 0, static_cast<uint16_t>(height)};
         for (const uint16_t& word : words)
             file.Write16(&word);
-        file.Write(packed.data(), static_cast<UINT>(length));
+        for (int32_t top = 0; top < height; top += bandRows) {
+            const int32_t rows = std::min(bandRows, height - top);
+            std::fill(band.begin(), band.end(), uint8_t{0});
+            // A taller picture keeps its bottom rows: its top is the H-th row from the bottom.
+            CopyRowsTopDown(picture.Loaded().BottomRows(height - top), rowBytes, rows, width, band.data());
+            const int32_t length = CCnvPackbits::PackRows(band.data(), rowBytes, rows, packed.data());
+            file.Write(packed.data(), static_cast<UINT>(length));
+        }
         return 1;
     } catch (const CMemoryException&) {
         ReportMemoryFailure();

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "Gb18030.h"
 #include "Globals.h"
@@ -304,9 +306,36 @@ int CCnvChar::NarrowToWide(const char* text, int length, wchar_t* out, int capac
     return MultiByteToWideChar(CP_ACP, 0, text, length, out, capacity);
 }
 
+namespace {
+// One table for the code page of the current mode; another mode starts it afresh.
+std::vector<CNarrowUnits::Entry> g_NarrowUnits;
+unsigned g_NarrowUnitsCodePage = 0;
+}  // namespace
+
+CNarrowUnits::CNarrowUnits()
+{
+    const unsigned codePage = CCnvChar::NarrowCodePage();
+    if (codePage != g_NarrowUnitsCodePage || g_NarrowUnits.empty()) {
+        g_NarrowUnits.assign(0x10000, Entry{});
+        g_NarrowUnitsCodePage = codePage;
+    }
+    m_entries = g_NarrowUnits.data();
+}
+
+void CNarrowUnits::Learn(wchar_t ch, Entry& entry)
+{
+    entry.count = static_cast<uint8_t>(CCnvChar::WideToNarrow(&ch, 1, entry.bytes, sizeof entry.bytes));
+}
+
 int CCnvChar::CharToNarrow(wchar_t ch, uint8_t* out, int capacity)
 {
-    return WideToNarrow(&ch, 1, out, capacity);
+    // Every unit fits in four bytes; a smaller buffer gets the platform's own answer.
+    if (capacity < 4)
+        return WideToNarrow(&ch, 1, out, capacity);
+    uint8_t bytes[4];
+    const int count = CNarrowUnits().Convert(ch, bytes);
+    std::memcpy(out, bytes, static_cast<size_t>(count));
+    return count;
 }
 
 int CCnvChar::ToPrinterCode(wchar_t ch, uint16_t* code)

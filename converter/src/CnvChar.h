@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CWx3File;
 
@@ -35,4 +36,34 @@ public:
     // Writes the narrow bytes of ch as barcode byte codes, one 16-bit word each; returns the
     // number of words.
     static int WriteBarcodeChar(CWx3File& file, wchar_t ch);
+};
+
+// The bytes CharToNarrow gives for each code unit in the current mode, learnt from the conversion
+// on first use and kept for the process: a database or a long text asks for the same few units
+// millions of times, and a call to the platform's conversion for each costs more than the rest of
+// the work. An object serves the mode it was made in.
+class CNarrowUnits {
+public:
+    struct Entry {
+        uint8_t count = kUnknown;
+        uint8_t bytes[4] = {};
+    };
+
+    CNarrowUnits();
+
+    // Writes four bytes at out, of which the first ones returned are the unit's narrow bytes.
+    int Convert(wchar_t ch, uint8_t* out)
+    {
+        Entry& entry = m_entries[static_cast<uint16_t>(ch)];
+        if (entry.count == kUnknown)
+            Learn(ch, entry);
+        std::memcpy(out, entry.bytes, sizeof entry.bytes);
+        return entry.count;
+    }
+
+private:
+    static constexpr uint8_t kUnknown = 0xFF;
+    static void Learn(wchar_t ch, Entry& entry);
+
+    Entry* m_entries = nullptr;
 };

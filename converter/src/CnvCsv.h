@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCsvFile;
 class CWx3File;
@@ -22,13 +23,12 @@ public:
     // The counts that reach the transfer file.
     static int32_t GetRecordCount(const CCsvFile& csv);
     static int32_t GetFieldCount(const CCsvFile& csv);
-    // The record's cells joined by tabs, ended by 0x000E, 0xFFF7.
-    static std::wstring BuildRecord(const CCsvFile& csv, int32_t record);
-    // The byte length of the record as WriteRecords writes it.
-    static uint32_t MeasureRecord(const CCsvFile& csv, int32_t record);
-    static void WriteText(const std::wstring& text, CWx3File& file);
-    static void WriteRecordIndex(const CCsvFile& csv, CWx3File& file);
-    static void WriteRecords(const CCsvFile& csv, CWx3File& file);
+    // The byte size of the record index.
+    static uint32_t MeasureRecordIndex(const CCsvFile& csv);
+    // Writes the index of the records at the given offsets, counted from the first record.
+    static void WriteRecordIndex(const CCsvFile& csv, const std::vector<uint32_t>& offsets, CWx3File& file);
+    // Writes the records; returns the offset of each from the first.
+    static std::vector<uint32_t> WriteRecords(const CCsvFile& csv, CWx3File& file);
 };
 
 // The local wall-clock time as a FILETIME, in whole seconds.

@@ -17,6 +17,8 @@ public:
     // Packs rowCount rows of rowLength bytes one after another; returns the total written.
     static int32_t PackRows(const uint8_t* rows, int32_t rowLength, int32_t rowCount, uint8_t* destination);
 
-    // The most PackRow writes for a row of length bytes: all literals of 128.
-    static int32_t MaxPackedLength(int32_t length) { return length + (length + 127) / 128; }
+    // The most PackRow writes for a row of length bytes: every literal but a last one holds at
+    // least two bytes (a single byte before a pair starts a run), so literals of two bytes
+    // throughout, three bytes out for two in.
+    static int32_t MaxPackedLength(int32_t length) { return length + (length + 1) / 2; }
 };

@@ -11,6 +11,7 @@
 #include "Dib.h"
 #include "Globals.h"
 #include "ModelConfig.h"
+#include "PictureCache.h"
 #include "PrintArea.h"
 #include "TlqFile.h"
 #include "Wx3File.h"
@@ -53,12 +54,13 @@ CCnvTlqImg::CCnvTlqImg(CTlqFile& tlq, CWx3File& file)
         for (int32_t i = 1; i <= images; ++i) {
             tlq.SetImageNumber(i);
             const std::wstring path = ReadImageFile(tlq);
-            CDib picture;
-            if (!picture.Load(path))
+            const std::shared_ptr<CDib> picture = CPictureCache::Load(path);
+            if (!picture)
                 CFileException::Throw(CFileException::fileNotFound, path, ERROR_FILE_NOT_FOUND);
-            if (rotate)
-                picture.CreateRotated();
-            const DibImage used = rotate ? picture.Rotated() : picture.Loaded();
+            // A picture shared by several images is turned once.
+            if (rotate && !picture->HasRotated())
+                picture->CreateRotated();
+            const DibImage used = rotate ? picture->Rotated() : picture->Loaded();
 
             const uint16_t zero = 0;
             file.Write16(&zero);

@@ -32,11 +32,11 @@ uint16_t CTlqDatabaseColumns::Find(const std::wstring& databasePath, const std::
         m_path = databasePath;
         m_header.clear();
         ++m_loads;
-        CMakeUniFile view(databasePath);
-        CCsvFile database(view.SourceIsUnicode(), view.GetViewPath());
+        CMakeUniFile view(databasePath, CMakeUniFile::copyWhenAsked);
+        CCsvFile database(view);
         const int32_t fields = database.GetFieldCount();
         for (int32_t f = 0; f < fields; ++f)
-            m_header.push_back(database.GetCell(static_cast<size_t>(f)));
+            m_header.emplace_back(database.GetCell(static_cast<size_t>(f)));
     }
     for (size_t f = 0; f < m_header.size() && f < CCnvTlqSplFmt::kNoColumn; ++f) {
         if (m_header[f] == fieldName)

@@ -17,8 +17,10 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
     LastErrorCode = 0;
     try {
         const std::wstring source = CFileUtil::MakeAbsolute(databasePath);
-        CMakeUniFile view(source);
-        CCsvFile database(view.SourceIsUnicode(), view.GetViewPath());
+        // The reader takes a narrow database as it is; its UTF-16 copy is made only for the
+        // header step's profile read, when that read can find anything.
+        CMakeUniFile view(source, CMakeUniFile::copyWhenAsked);
+        CCsvFile database(view);
         CWx3File file(transferPath ? std::wstring(transferPath) : std::wstring(),
                       CFile::modeCreate | CFile::modeReadWrite);
         CCnvCsv(database, file);
@@ -41,7 +43,7 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
         else if (length % 256 == 0)
             file.Write16(&zero);
 
-        file.Finish(kKindDatabase, source, view.GetViewPath());
+        file.Finish(kKindDatabase, source, view.ViewForTemplateSection());
         file.Close();
     } catch (...) {
         LastErrorCode = 6;

@@ -46,6 +46,22 @@ void PutPixel(uint8_t* row, int64_t x, bool black)
         row[x >> 3] &= static_cast<uint8_t>(~mask);
 }
 
+// A row of width blue, green, red pixels, step bytes apart, into the bits of a zero-filled row:
+// eight pixels make a byte.
+void PackBlackPixels(const uint8_t* in, int32_t step, int32_t width, uint8_t* out)
+{
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint8_t byte = 0;
+        for (int32_t k = 0; k < 8; ++k, in += step)
+            byte = static_cast<uint8_t>(byte << 1 | (IsBlack(in[2], in[1], in[0]) ? 1 : 0));
+        out[x >> 3] = byte;
+    }
+    for (; x < width; ++x, in += step)
+        if (IsBlack(in[2], in[1], in[0]))
+            PutPixel(out, x, true);
+}
+
 // The bits of the last byte of a row of width pixels that are pixels.
 uint8_t LastByteMask(int32_t width)
 {
@@ -394,15 +410,11 @@ private:
                         PutPixel(out, x, true);
                 break;
             case 24:
-                for (int32_t x = 0; x < width; ++x, in += 3)
-                    if (IsBlack(in[2], in[1], in[0]))
-                        PutPixel(out, x, true);
+                PackBlackPixels(in, 3, width, out);
                 break;
             case 32:
                 if (m_layout.compression == kRgb) {
-                    for (int32_t x = 0; x < width; ++x, in += 4)
-                        if (IsBlack(in[2], in[1], in[0]))
-                            PutPixel(out, x, true);
+                    PackBlackPixels(in, 4, width, out);
                 } else {
                     for (int32_t x = 0; x < width; ++x) {
                         const uint32_t pixel = Get32(in + 4 * x);
@@ -532,6 +544,7 @@ int32_t CDib::Load(const std::wstring& path)
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
         return 0;
+    ++s_filesOpened;
     try {
         const uint64_t length = file.GetLength();
         ByteSource in(file, length);

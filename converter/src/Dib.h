@@ -50,6 +50,8 @@ public:
 
     // 1 when the file was read as a picture, else 0 (the object then holds no picture).
     virtual int32_t Load(const std::wstring& path);
+    // How many times Load opened a picture file in this process.
+    static uint64_t FilesOpened() { return s_filesOpened; }
     // Makes the rotated bitmap: its stored row j is the picture's column j, and bit i of that
     // row the picture's pixel in row i counted from the top. Returns 1.
     int32_t CreateRotated();
@@ -66,6 +68,7 @@ public:
     int32_t GetBitsPerPixel() const { return m_bitsPerPixel; }  // of the file as loaded
     uint8_t GetBlackBit() const { return m_blackBit; }
 
+    bool HasRotated() const { return !m_rotated.empty(); }
     int32_t GetRotatedWidth() const { return m_rotatedWidth; }
     int32_t GetRotatedHeight() const { return m_rotatedHeight; }
     int32_t GetRotatedBytesPerRow() const { return m_rotatedBytesPerRow; }
@@ -87,6 +90,8 @@ private:
     int32_t m_bytesPerRow = 0;
     int32_t m_bitsPerPixel = 0;
     uint8_t m_blackBit = 0;
+
+    static inline uint64_t s_filesOpened = 0;
 
     std::vector<uint8_t> m_rotated;
     int32_t m_rotatedWidth = 0;

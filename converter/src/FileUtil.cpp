@@ -1,5 +1,9 @@
 #include "FileUtil.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "classlib/File.h"
 #include "classlib/MessageBox.h"
 
@@ -7,9 +11,11 @@ namespace {
 constexpr UINT kReadShared = CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary;
 }
 
-uint64_t CFileUtil::ReadWholeFile(const std::wstring& path, CMemAlloc& buffer)
+namespace {
+// The length of a file opened for reading whole; 0, after the message box, when it cannot be
+// opened or is empty.
+uint64_t OpenForWholeRead(const std::wstring& path, CFile& file)
 {
-    CFile file;
     uint64_t length = 0;
     if (file.Open(path, kReadShared)) {
         try {
@@ -18,13 +24,36 @@ uint64_t CFileUtil::ReadWholeFile(const std::wstring& path, CMemAlloc& buffer)
             length = 0;
         }
     }
-    if (length == 0) {
+    if (length == 0)
         AfxMessageBox(L"ファイル " + path + L" が開けません", MB_OK);
+    return length;
+}
+
+void ReportNoMemory()
+{
+    AfxMessageBox(L"必要なメモリが確保できません", MB_OK);
+}
+}  // namespace
+
+uint64_t CFileUtil::OpenWholeFile(const std::wstring& path, CFile& file)
+{
+    const uint64_t length = OpenForWholeRead(path, file);
+    if (length >= UINT32_MAX) {
+        ReportNoMemory();
         return 0;
     }
+    return length;
+}
+
+uint64_t CFileUtil::ReadWholeFile(const std::wstring& path, CMemAlloc& buffer)
+{
+    CFile file;
+    const uint64_t length = OpenForWholeRead(path, file);
+    if (length == 0)
+        return 0;
     if (length >= UINT32_MAX || !buffer.Allocate(length + 1)) {
         buffer.Free();
-        AfxMessageBox(L"必要なメモリが確保できません", MB_OK);
+        ReportNoMemory();
         return 0;
     }
     try {
@@ -33,8 +62,13 @@ uint64_t CFileUtil::ReadWholeFile(const std::wstring& path, CMemAlloc& buffer)
     } catch (const CFileException&) {
     }
     buffer.Free();
-    AfxMessageBox(L"ファイル " + path + L"の読み込みーエラーです", MB_OK);
+    ReportReadError(path);
     return 0;
+}
+
+void CFileUtil::ReportReadError(const std::wstring& path)
+{
+    AfxMessageBox(L"ファイル " + path + L"の読み込みーエラーです", MB_OK);
 }
 
 uint8_t* CFileUtil::ReadFile(const std::wstring& path, uint8_t* buffer, uint64_t capacity)
@@ -135,4 +169,63 @@ std::wstring CFileUtil::CreateUniqueFile(const std::wstring& stem, const std::ws
             break;
     }
     return std::wstring();
+}
+
+namespace {
+// Whether any of the eight bytes at p is a "t" or a "T".
+bool AnyLetterT(const uint8_t* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    word = (word | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
+    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
+}
+}  // namespace
+
+// The header step reads [Template] DatabaseFile through the profile reader, which parses the
+// whole file: for a large picture or raw data file that costs more than the conversion.
+bool CFileUtil::MayHoldTemplateSection(const std::wstring& path)
+{
+    static constexpr char kName[] = "template";
+    static constexpr size_t kLength = sizeof kName - 1;
+    static constexpr size_t kOverlap = 2 * kLength;
+    CFile file;
+    if (!file.Open(path, kReadShared))
+        return true;
+    auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kName[k]; };
+    std::vector<uint8_t> buffer(kOverlap + (1 << 16));
+    size_t kept = 0;
+    try {
+        for (;;) {
+            const UINT got = file.Read(buffer.data() + kept, static_cast<UINT>(buffer.size() - kept));
+            const size_t size = kept + got;
+            for (size_t i = 0; i < size; ++i) {
+                while (i + 8 <= size && !AnyLetterT(buffer.data() + i))
+                    i += 8;
+                if (i >= size)
+                    break;
+                if (!letter(buffer[i], 0))
+                    continue;
+                bool narrow = i + kLength <= size;
+                for (size_t k = 1; narrow && k < kLength; ++k)
+                    narrow = letter(buffer[i + k], k);
+                bool little = i + 2 * kLength <= size;
+                for (size_t k = 0; little && k < kLength; ++k)
+                    little = letter(buffer[i + 2 * k], k) && buffer[i + 2 * k + 1] == 0;
+                bool big = i >= 1 && i - 1 + 2 * kLength <= size;
+                for (size_t k = 0; big && k < kLength; ++k)
+                    big = buffer[i - 1 + 2 * k] == 0 && letter(buffer[i + 2 * k], k);
+                if (narrow || little || big)
+                    return true;
+            }
+            if (got == 0)
+                return false;
+            // A name may straddle two reads.
+            kept = size < kOverlap ? size : kOverlap;
+            std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(size - kept),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.begin());
+        }
+    } catch (const CFileException&) {
+        return true;
+    }
 }

@@ -1,5 +1,6 @@
 #include "GznFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,13 +12,57 @@ constexpr char kPreamble[] = "\x1B%-12345X@PJL ENTER LANGUAGE=PCL\x0A\x1B\x0D!12
 static_assert(sizeof(kPreamble) - 1 == 42);
 constexpr uint8_t kBlockMarker[8] = {0x1B, 0x69, 0x46, 0x49, 0x1B, 0x69, 0x46, 0x44};  // ESC i F I ESC i F D
 constexpr uint64_t kTransferHeaderSize = 128;
+constexpr size_t kBlock = 1 << 18;
 
-// Appends count input bytes as whole 16-bit words: an odd count ends in a zero byte.
-void AppendWords(std::vector<uint8_t>& out, const uint8_t* from, uint64_t count)
+// The input, read a block at a time and never past its length.
+class BlockReader {
+public:
+    BlockReader(CFile& file, uint64_t length) : m_file(file), m_left(length), m_buffer(kBlock) {}
+
+    // The next count bytes, handed to take a piece at a time; false when the file gave fewer.
+    template <typename Take>
+    bool Read(uint64_t count, Take&& take)
+    {
+        while (count > 0) {
+            if (m_position == m_end && !Fill())
+                return false;
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(count, m_end - m_position));
+            take(m_buffer.data() + m_position, piece);
+            m_position += piece;
+            count -= piece;
+        }
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        const UINT want = static_cast<UINT>(std::min<uint64_t>(m_left, m_buffer.size()));
+        UINT got = 0;
+        try {
+            got = want ? m_file.Read(m_buffer.data(), want) : 0;
+        } catch (const CFileException&) {
+            return false;
+        }
+        m_left -= got;
+        m_position = 0;
+        m_end = got;
+        return got != 0 && got == want;
+    }
+
+    CFile& m_file;
+    uint64_t m_left;
+    std::vector<uint8_t> m_buffer;
+    size_t m_position = 0;
+    size_t m_end = 0;
+};
+
+// Copies are made of whole 16-bit words: after an odd count of bytes comes a zero byte.
+void PadToWord(CBlockWriter& writer, uint64_t count)
 {
-    out.insert(out.end(), from, from + count);
+    static constexpr uint8_t kZero = 0;
     if (count % 2)
-        out.push_back(0);
+        writer.Append(&kZero, 1);
 }
 }  // namespace
 
@@ -59,43 +104,52 @@ CCnvGzn::CCnvGzn(const std::wstring& transferPath, const std::wstring& packagePa
 {
     CGznFile package(packagePath, CFile::modeCreate | CFile::modeReadWrite);
     package.WriteHeader();
+    const uint64_t headerEnd = package.GetPosition();
 
-    CMemAlloc input;
-    const uint64_t length = CFileUtil::ReadWholeFile(transferPath, input);
-    const uint8_t* bytes = input.Get();
-
-    // The blocks are gathered and written in one go; lengths stay 64-bit so that a lying
-    // length field can neither wrap nor reach past the input.
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(length) + 256);
+    // The input streams through in blocks, however many transfer files it holds; lengths stay
+    // 64-bit so that a lying length field can neither wrap nor reach past the input.
+    CFile input;
+    const uint64_t length = CFileUtil::OpenWholeFile(transferPath, input);
+    BlockReader reader(input, length);
+    CBlockWriter writer(package, kBlock);
+    auto copy = [&writer](const uint8_t* bytes, size_t count) { writer.Append(bytes, count); };
+    bool read = true;
     uint64_t position = 0;
-    while (position < length) {
+    while (read && position < length) {
         const uint64_t remaining = length - position;
-        out.insert(out.end(), kBlockMarker, kBlockMarker + sizeof kBlockMarker);
+        writer.Append(kBlockMarker, sizeof kBlockMarker);
 
-        const uint64_t headerBytes = remaining < kTransferHeaderSize ? remaining : kTransferHeaderSize;
-        const size_t headerStart = out.size();
-        AppendWords(out, bytes + position, headerBytes);
         // The body length is the header's words at offsets 16 and 18, each 0 when not there.
-        auto word = [&](size_t offset) -> uint32_t {
-            if (headerStart + offset + 2 > out.size())
-                return 0;
-            return static_cast<uint32_t>(out[headerStart + offset] | out[headerStart + offset + 1] << 8);
-        };
-        const uint32_t bodyLength = word(16) | word(18) << 16;
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<uint8_t>(bodyLength >> shift));
+        uint8_t header[kTransferHeaderSize] = {};
+        const size_t headerBytes = static_cast<size_t>(std::min(remaining, kTransferHeaderSize));
+        size_t got = 0;
+        read = reader.Read(headerBytes, [&](const uint8_t* bytes, size_t count) {
+            std::memcpy(header + got, bytes, count);
+            got += count;
+        });
+        writer.Append(header, headerBytes);
+        PadToWord(writer, headerBytes);
+        const uint32_t bodyLength = static_cast<uint32_t>(header[16] | header[17] << 8 | header[18] << 16) |
+                                    static_cast<uint32_t>(header[19]) << 24;
+        const uint8_t lengthBytes[4] = {header[16], header[17], header[18], header[19]};
+        writer.Append(lengthBytes, sizeof lengthBytes);
 
-        const uint64_t bodyStart = position + headerBytes;
-        const uint64_t available = length - bodyStart;
-        AppendWords(out, bytes + bodyStart, bodyLength < available ? bodyLength : available);
+        const uint64_t available = remaining - headerBytes;
+        const uint64_t bodyBytes = bodyLength < available ? bodyLength : available;
+        read = read && reader.Read(bodyBytes, copy);
+        PadToWord(writer, bodyBytes);
 
         if (remaining <= kTransferHeaderSize + bodyLength)
             break;
         position += kTransferHeaderSize + bodyLength;
     }
-    input.Free();
-    if (!out.empty())
-        package.Write(out.data(), static_cast<UINT>(out.size()));
+    if (!read) {
+        // As when the input cannot be read whole: the package holds only its header.
+        CFileUtil::ReportReadError(transferPath);
+        package.Seek(static_cast<int64_t>(headerEnd), CFile::begin);
+        SetEndOfFile(package.m_hFile);
+    } else {
+        writer.Flush();
+    }
     package.Close();
 }

@@ -9,15 +9,30 @@
 
 class CMakeUniFile : public CFile {
 public:
-    explicit CMakeUniFile(const std::wstring& sourcePath);
+    // When the copy of a narrow source is made: at once, or only when a profile read needs it
+    // (a reader that can take the narrow text itself spares writing and reading it again).
+    enum CopyTime { copyNow, copyWhenAsked };
+
+    explicit CMakeUniFile(const std::wstring& sourcePath, CopyTime when = copyNow);
     ~CMakeUniFile() override;
 
-    // Empty when no view could be made (an unreadable file or one of two bytes or fewer).
+    // Empty when no view could be made (an unreadable file or one of two bytes or fewer), and
+    // while the copy of a narrow source is put off.
     const std::wstring& GetViewPath() const { return m_viewPath; }
+    const std::wstring& GetSourcePath() const { return m_sourcePath; }
     int32_t SourceIsUnicode() const { return m_sourceIsUtf16; }
+    // True while the source is narrow text of the ANSI code page whose copy is put off.
+    bool HasPendingCopy() const { return m_copyPending; }
+    // The view for a read of the section [Template]: the copy of a narrow source is made now when
+    // the source may hold that section; empty when there is no view or the read would give nothing.
+    std::wstring ViewForTemplateSection();
 
 private:
+    void MakeCopy(const uint8_t* bytes, uint64_t length);
+
+    std::wstring m_sourcePath;
     int32_t m_sourceIsUtf16 = 0;
     std::wstring m_viewPath;
     bool m_madeCopy = false;
+    bool m_copyPending = false;
 };

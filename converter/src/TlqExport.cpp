@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "IniViewCache.h"
 #include "MakeUniFile.h"
+#include "PictureCache.h"
 #include "TlqFile.h"
 #include "Vexlor.h"
 #include "Wx3File.h"
@@ -25,6 +26,7 @@ extern "C" int32_t WINAPI CnvTlqToWx3W(const wchar_t* templatePath, const wchar_
         CTlqFile reader(view.GetViewPath(), source);
         // The view does not change during the conversion: it is parsed once for all its key reads.
         CIniViewCache keys(view.GetViewPath());
+        CPictureCache pictures;
         if (CTlqFile::ReadBarcodeNum() == 0 && CTlqFile::ReadImageNum() == 0 && CTlqFile::Read2DBarcodeNum() == 0 &&
             CTlqFile::ReadTextNum() == 0) {
             LastErrorCode = 6;

@@ -4,6 +4,7 @@
 
 #include "Dib.h"
 #include "ModelConfig.h"
+#include "PictureCache.h"
 #include "classlib/File.h"
 
 int32_t g_FontValues[7] = {};
@@ -141,10 +142,9 @@ QuadValue CTlqFile::ReadImageRect() const
     if (file.find(L'\\') == std::wstring::npos)
         file = GetSourceFolder() + file;
 
-    CDib picture;
     int32_t dots = 0;
-    if (picture.Load(file))
-        dots = ReadOrientation() != 0 ? picture.GetHeight() : picture.GetWidth();
+    if (const std::shared_ptr<CDib> picture = CPictureCache::Load(file))
+        dots = ReadOrientation() != 0 ? picture->GetHeight() : picture->GetWidth();
     const int32_t units = MulDiv(dots, ReadTemplateInt(L"Unit"), g_Model.group.resolution);
     if (rect.right < rect.left + units)
         rect.right = rect.left + units;

@@ -7,7 +7,6 @@
 #include "CnvChar.h"
 #include "FileUtil.h"
 #include "Globals.h"
-#include "MemAlloc.h"
 #include "ModelConfig.h"
 
 namespace {
@@ -23,51 +22,6 @@ void Put32(uint8_t* at, uint32_t value)
 {
     Put16(at, static_cast<uint16_t>(value));
     Put16(at + 2, static_cast<uint16_t>(value >> 16));
-}
-// The header step reads [Template] DatabaseFile through the profile reader, which parses the
-// whole file: for a large picture or raw data file that costs more than the conversion. A file
-// that holds the section name in no encoding the profile reader knows (single bytes, UTF-16
-// either way round, any case) gives an empty value, so the read can be left out.
-bool MayHoldTemplateSection(const std::wstring& path)
-{
-    static constexpr char kName[] = "template";
-    static constexpr size_t kLength = sizeof kName - 1;
-    static constexpr size_t kOverlap = 2 * kLength;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
-        return true;
-    auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kName[k]; };
-    std::vector<uint8_t> buffer(kOverlap + (1 << 16));
-    size_t kept = 0;
-    try {
-        for (;;) {
-            const UINT got = file.Read(buffer.data() + kept, static_cast<UINT>(buffer.size() - kept));
-            const size_t size = kept + got;
-            for (size_t i = 0; i < size; ++i) {
-                if (!letter(buffer[i], 0))
-                    continue;
-                bool narrow = i + kLength <= size;
-                for (size_t k = 1; narrow && k < kLength; ++k)
-                    narrow = letter(buffer[i + k], k);
-                bool little = i + 2 * kLength <= size;
-                for (size_t k = 0; little && k < kLength; ++k)
-                    little = letter(buffer[i + 2 * k], k) && buffer[i + 2 * k + 1] == 0;
-                bool big = i >= 1 && i - 1 + 2 * kLength <= size;
-                for (size_t k = 0; big && k < kLength; ++k)
-                    big = buffer[i - 1 + 2 * k] == 0 && letter(buffer[i + 2 * k], k);
-                if (narrow || little || big)
-                    return true;
-            }
-            if (got == 0)
-                return false;
-            // A name may straddle two reads.
-            kept = size < kOverlap ? size : kOverlap;
-            std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(size - kept),
-                      buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.begin());
-        }
-    } catch (const CFileException&) {
-        return true;
-    }
 }
 }  // namespace
 
@@ -151,18 +105,28 @@ void CWx3File::Flush() const
 {
     if (m_pending.empty())
         return;
-    std::vector<uint8_t> pending;
-    pending.swap(m_pending);
-    // The pending bytes always continue at the handle's position.
-    const_cast<CWx3File*>(this)->CFile::Write(pending.data(), static_cast<UINT>(pending.size()));
+    // The pending bytes always continue at the handle's position. They are dropped even when the
+    // write fails, so that the destructor does not try them again.
+    try {
+        const_cast<CWx3File*>(this)->CFile::Write(m_pending.data(), static_cast<UINT>(m_pending.size()));
+    } catch (...) {
+        m_pending.clear();
+        throw;
+    }
+    m_pending.clear();
 }
 
 void CWx3File::Write(const void* buffer, UINT count)
 {
+    if (m_pending.size() + count >= kFlushThreshold) {
+        Flush();
+        if (count >= kFlushThreshold) {
+            CFile::Write(buffer, count);  // a large block needs no gathering
+            return;
+        }
+    }
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     m_pending.insert(m_pending.end(), bytes, bytes + count);
-    if (m_pending.size() >= kFlushThreshold)
-        Flush();
 }
 
 UINT CWx3File::Read(void* buffer, UINT count)
@@ -221,28 +185,33 @@ void CWx3File::PutNarrowName(const std::wstring& name, size_t count, uint8_t* fi
 int32_t CWx3File::Finish(uint16_t kind, const std::wstring& sourcePath, const std::wstring& iniViewPath)
 {
     try {
-        CMemAlloc body;
         Put16(&m_header[6], kind);
         uint64_t length = GetLength();
         int64_t bodyLength = static_cast<int64_t>(length) - kHeaderSize;
         Put32(&m_header[16], static_cast<uint32_t>(bodyLength));
-        if (bodyLength <= 0 || static_cast<uint64_t>(bodyLength) >= UINT32_MAX ||
-            !body.Allocate(static_cast<uint64_t>(bodyLength)))
+        if (bodyLength <= 0 || static_cast<uint64_t>(bodyLength) >= UINT32_MAX)
             CMemoryException::Throw();
 
+        // The body is summed as it is read back, a block at a time.
+        std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(bodyLength, kFlushThreshold)));
         Seek(kHeaderSize, begin);
-        if (Read(body.Get(), static_cast<UINT>(bodyLength)) != static_cast<UINT>(bodyLength)) {
-            // The body on disk is not what was written: the header cannot be trusted.
-            LastErrorCode = 3;
-            return 0;
+        uint32_t sum = 0;
+        for (uint64_t left = static_cast<uint64_t>(bodyLength); left > 0;) {
+            const UINT want = static_cast<UINT>(std::min<uint64_t>(left, block.size()));
+            const UINT got = Read(block.data(), want);
+            for (UINT i = 0; i < got; ++i)
+                sum += block[i];
+            if (got != want) {
+                // The body on disk is not what was written: the header cannot be trusted.
+                LastErrorCode = 3;
+                return 0;
+            }
+            left -= got;
         }
-        uint16_t sum = 0;
-        for (int64_t i = 0; i < bodyLength; ++i)
-            sum = static_cast<uint16_t>(sum + body.Get()[i]);
-        Put16(&m_header[14], sum);
+        Put16(&m_header[14], static_cast<uint16_t>(sum));
 
         if (!sourcePath.empty()) {
-            if (!iniViewPath.empty() && MayHoldTemplateSection(iniViewPath)) {
+            if (!iniViewPath.empty() && CFileUtil::MayHoldTemplateSection(iniViewPath)) {
                 wchar_t database[260] = {};
                 GetPrivateProfileStringW(L"Template", L"DatabaseFile", L"", database, 260,
                                          iniViewPath.c_str());
@@ -260,7 +229,6 @@ int32_t CWx3File::Finish(uint16_t kind, const std::wstring& sourcePath, const st
             PutNarrowName(title, title.size(), &m_header[32]);
             source.Close();
         }
-        body.Free();
         WriteHeader();
         return 1;
     } catch (const CFileException& e) {

@@ -2,6 +2,7 @@
 // character mode. The program runs under code pages 932, 1250 and 936.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "ConverterFixture.h"
@@ -26,9 +27,13 @@ protected:
 
     Bytes Convert(const std::string& database)
     {
-        const std::wstring source = folder / L"db.csv";
-        const std::wstring output = folder / L"db.wx3";
-        WriteText(source, database);
+        return ConvertFile(folder / L"db.csv", AsBytes(database));
+    }
+
+    Bytes ConvertFile(const std::wstring& source, const Bytes& content)
+    {
+        const std::wstring output = source + L".wx3";
+        WriteBytes(source, content);
         EXPECT_EQ(library.CnvCsvToWx3W(source.c_str(), output.c_str()), 1);
         return ReadBytes(output);
     }
@@ -73,4 +78,50 @@ TEST_F(DatabaseCodePage, SingleByteModeUsesTheCodePageRecordedByQueryInfo)
     ASSERT_EQ(library.QueryInfo(6, 0x30, 0), 1);
     const Bytes exact = AfterTime("\x9A\xE8");
     EXPECT_EQ(Slice(Convert("\x9A\xE8,x\r\n"), 142, exact.size()), exact);
+}
+
+TEST_F(DatabaseCodePage, AnsiDatabaseReadsAsItsUtf16Copy)
+{
+    // Random narrow text of several read blocks, with quotes, commas, line ends, lines longer
+    // than a block and bytes that make no character, against the same text in UTF-16 (converted
+    // whole, as the platform reads it): the transfer files agree after the conversion time. No
+    // tab, which only UTF-16 databases take as a separator.
+    std::mt19937 random(18);
+    // Mostly bytes above 0x80, so that many a read block ends inside a double-byte character.
+    auto text = [&random](size_t length) {
+        std::string cell;
+        for (size_t i = 0; i < length; ++i)
+            cell += random() % 8 ? static_cast<char>(0x80 + random() % 0x80) : static_cast<char>('a' + random() % 26);
+        return cell;
+    };
+    std::string narrow;
+    while (narrow.size() < 1000000) {
+        for (int field = 0; field < 5; ++field) {
+            const uint32_t kind = random() % 16;
+            if (kind == 0)
+                narrow += '"' + text(20) + ",\"\"" + text(10) + "\r\n" + text(5) + '"';
+            else
+                narrow += text(kind == 1 ? 70000 : random() % 30);
+            narrow += field < 4 ? "," : random() % 2 ? "\r\n" : "\n";
+        }
+    }
+    narrow += static_cast<char>(0x81);  // a lead byte at the end
+    const int units = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), wide.data(), units);
+    Bytes utf16 = {0xFF, 0xFE};
+    for (wchar_t unit : wide)
+        utf16.insert(utf16.end(), {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)});
+
+    for (int32_t mode : {0x30, 0x31, 0x32}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(library.QueryInfo(6, mode, 0), 1);
+        CreateDirectoryW((folder / L"ansi").c_str(), nullptr);
+        CreateDirectoryW((folder / L"utf16").c_str(), nullptr);
+        const Bytes fromNarrow = ConvertFile(folder / L"ansi\\db.csv", AsBytes(narrow));
+        const Bytes fromWide = ConvertFile(folder / L"utf16\\db.csv", utf16);
+        ASSERT_GT(fromNarrow.size(), 100000u);
+        ASSERT_EQ(fromNarrow.size(), fromWide.size());
+        EXPECT_TRUE(Slice(fromNarrow, 142, fromNarrow.size() - 142) == Slice(fromWide, 142, fromWide.size() - 142));
+    }
 }

@@ -43,7 +43,7 @@ protected:
             for (int32_t f = 0; f < fields; ++f) {
                 const size_t index = static_cast<size_t>(r) * static_cast<size_t>(fields) + static_cast<size_t>(f);
                 EXPECT_EQ(csv.GetCell(index), csv.GetCell(r, f));
-                grid.back().push_back(csv.GetCell(index));
+                grid.back().emplace_back(csv.GetCell(index));
             }
         }
         const size_t past = static_cast<size_t>(csv.GetRecordCount()) * static_cast<size_t>(fields);

@@ -99,3 +99,46 @@ TEST(FileUtil, PathsAreMadeAbsolute)
     EXPECT_EQ(CFileUtil::MakeAbsolute(nullptr), L"");
     EXPECT_EQ(CFileUtil::MakeAbsolute(L"C:\\x\\y.tlq"), L"C:\\x\\y.tlq");
 }
+
+TEST(FileUtil, TemplateSectionNameIsFoundInEveryEncodingAndPlace)
+{
+    // The name in single bytes or UTF-16 either way round, any case, on either side of eight-byte
+    // steps and of the 64 KB reads, amid text full of near misses; a near miss alone is no match.
+    TempFolder folder;
+    const std::wstring path = folder / L"scan.bin";
+    auto wide = [](const std::string& text, bool bigEndian) {
+        Bytes bytes;
+        for (char c : text)
+            bytes.insert(bytes.end(), bigEndian ? std::initializer_list<uint8_t>{0, static_cast<uint8_t>(c)}
+                                                : std::initializer_list<uint8_t>{static_cast<uint8_t>(c), 0});
+        return bytes;
+    };
+    struct Name {
+        const char* what;
+        Bytes bytes;
+        bool found;
+    } names[] = {
+        {"narrow", AsBytes("TeMpLaTe"), true},
+        {"little-endian", wide("template", false), true},
+        {"big-endian", wide("Template", true), true},
+        {"cut short", AsBytes("Templat"), false},
+        {"spaced", AsBytes("temp late"), false},
+        {"wide, one byte off", wide("templatx", false), false},
+    };
+    const std::string filler = "tempo, Tea; TEMPLAr t";
+    for (const Name& name : names) {
+        for (size_t at : {0u, 1u, 7u, 8u, 9u, 65530u, 65535u, 65536u, 65541u, 131069u}) {
+            SCOPED_TRACE(std::string(name.what) + " at " + std::to_string(at));
+            Bytes content;
+            while (content.size() < 140000)
+                content.insert(content.end(), filler.begin(), filler.end());
+            std::copy(name.bytes.begin(), name.bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(at));
+            content[at + name.bytes.size()] = '#';  // so that the filler cannot finish a near miss
+            WriteBytes(path, content);
+            EXPECT_EQ(CFileUtil::MayHoldTemplateSection(path), name.found);
+        }
+    }
+    WriteBytes(path, {});
+    EXPECT_FALSE(CFileUtil::MayHoldTemplateSection(path));
+    EXPECT_TRUE(CFileUtil::MayHoldTemplateSection(folder / L"missing.bin"));
+}

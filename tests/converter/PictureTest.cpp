@@ -424,6 +424,26 @@ TEST(PicturePackbits, RowsArePackedApartAndUnpackToThemselves)
     }
 }
 
+TEST(PicturePackbits, TheLongestPackedRowFitsItsBound)
+{
+    // A B B C C ...: every literal holds two bytes, the first of a pair ending it, so a row packs
+    // to half as long again as itself. The widest rows of both head widths, and short ones.
+    for (int32_t rowBytes : {1, 2, 3, 7, 104, 105, 160}) {
+        SCOPED_TRACE(rowBytes);
+        Bytes row(static_cast<size_t>(rowBytes));
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<uint8_t>((i + 1) / 2);
+        const int32_t bound = CCnvPackbits::MaxPackedLength(rowBytes);
+        Bytes packed(static_cast<size_t>(bound) + 1, 0xEE);
+        const int32_t length = CCnvPackbits::PackRow(row.data(), rowBytes, packed.data());
+        EXPECT_EQ(length, rowBytes + (rowBytes + 1) / 2);
+        EXPECT_LE(length, bound);
+        EXPECT_EQ(packed[static_cast<size_t>(bound)], 0xEE);
+        size_t used = 0;
+        EXPECT_EQ(Unpack(packed, 0, rowBytes, 1, &used), row);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The BMP reader
 

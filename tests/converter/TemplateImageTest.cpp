@@ -7,7 +7,9 @@
 
 #include "CnvTlqImg.h"
 #include "CnvTlqSplFmt.h"
+#include "Dib.h"
 #include "ModelConfig.h"
+#include "Vexlor.h"
 
 namespace {
 // A picture in a test: rows from the top; '#' is black.
@@ -274,4 +276,25 @@ TEST_F(TemplateImage, EachImageOffsetFieldHoldsItsRowsPosition)
     EXPECT_EQ(Le32(all, CCnvTlqSplFmt::GetImageOffset(1)), sectionAt + 4 + tallRows.size() + 4);
     // The placeholder is left alone when every field was recorded.
     EXPECT_EQ(all[0], 0xCC);
+}
+
+TEST_F(TemplateImage, EachPictureIsOpenedOncePerConversion)
+{
+    // Six images over two pictures, laid flat and turned: the print area, the format section and
+    // the image section all look at every picture, and the export reads each file once.
+    Picture(L"small.bmp", kSmall);
+    Picture(L"tall.bmp", RandomArt(40, 30, 3));
+    const std::wstring path = folder / L"many.tlq";
+    const std::wstring output = folder / L"many.wx3";
+    for (const char* orientation : {"0", "1"}) {
+        SCOPED_TRACE(orientation);
+        std::string keys = "Size=1200,600\r\nOrientation=" + std::string(orientation) + "\r\nImageNum=6\r\n";
+        for (int n = 1; n <= 6; ++n)
+            keys += "[Image" + std::to_string(n) + "]\r\nImageFile=" + (n % 2 ? "small.bmp" : "tall.bmp") +
+                    "\r\nRect=" + std::to_string(10 * n) + ",20," + std::to_string(10 * n + 50) + ",90\r\n";
+        WriteText(path, Head(keys));
+        const uint64_t before = CDib::FilesOpened();
+        EXPECT_EQ(CnvTlqToWx3W(path.c_str(), output.c_str()), 1);
+        EXPECT_EQ(CDib::FilesOpened() - before, 2u);
+    }
 }
