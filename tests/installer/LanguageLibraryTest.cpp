@@ -18,10 +18,10 @@
 
 namespace {
 
+// Loaded as the installer loads a language library: by its full path beside the program.
 HMODULE GermanModule()
 {
-    static const HMODULE module =
-        LoadLibraryExW((ProgramFolder() + L"\\GER.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    static const HMODULE module = LoadLibraryW((ProgramFolder() + L"\\GER.dll").c_str());
     return module;
 }
 
