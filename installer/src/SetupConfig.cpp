@@ -80,6 +80,12 @@ std::wstring FolderOfPath(const std::wstring& path)
     return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
+bool IsExistingFile(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::wstring GetModuleFolder()
 {
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -113,8 +119,7 @@ std::wstring GetSetupFilePath()
 
 bool ReadInstallOptions(const std::wstring& setupFile, DeviceRecord& record)
 {
-    const DWORD attributes = GetFileAttributesW(setupFile.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!IsExistingFile(setupFile))
         return false;
     record.strDriverType = ReadIniString(L"Select", L"DriverType", setupFile);
     record.wWlanWizard = ReadIniString(L"Select", L"WlanSetup", setupFile) == L"GUIDE" ? 0 : 1;

@@ -28,6 +28,8 @@ void SplitString(const std::wstring& text, wchar_t separator, std::vector<std::w
 
 // The folder part of a path, up to and including its last "\" or "/"; empty when it has none.
 std::wstring FolderOfPath(const std::wstring& path);
+// True when the path names a file (not a folder).
+bool IsExistingFile(const std::wstring& path);
 // The running program's drive and folder, ending in "\"; empty when it cannot be found.
 std::wstring GetModuleFolder();
 // "<installer folder><code>.dll", or empty when the installer folder is unknown.

@@ -1,5 +1,6 @@
 #include "FirewallOpener.h"
 
+#include "LogFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@ protected:
         SetEnvironmentVariableW(L"FENWARK_RESULT", nullptr);
     }
 
-    std::string Log() const
-    {
-        if (!FileExists(m_log))
-            return std::string();
-        const Bytes bytes = ReadBytes(m_log);
-        return std::string(bytes.begin(), bytes.end());
-    }
+    std::string Log() const { return ReadLog(m_log); }
     void ClearLog() const { DeleteFileW(m_log.c_str()); }
 
     TempFolder m_folder;

@@ -1,6 +1,7 @@
 #include "RegistryWriter.h"
 #include "SystemPaths.h"
 
+#include "RegistryValues.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -10,43 +11,6 @@
 namespace {
 
 const std::wstring kTestRoot = L"SOFTWARE\\LabelSuite Tests";
-
-struct StoredValue {
-    bool found = false;
-    DWORD type = 0;
-    Bytes data;
-};
-
-StoredValue ReadValue(const std::wstring& keyPath, const std::wstring& name, REGSAM view)
-{
-    StoredValue value;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
-        return value;
-    DWORD size = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
-        value.data.resize(size);
-        value.found = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(), &size) ==
-                      ERROR_SUCCESS;
-        value.data.resize(size);
-    }
-    RegCloseKey(key);
-    return value;
-}
-
-bool KeyExists(const std::wstring& keyPath, REGSAM view)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-Bytes TextBytes(const std::wstring& text)
-{
-    return BytesOfWords(std::vector<uint16_t>(text.begin(), text.end()));
-}
 
 // A setup key of this test alone, absent from both views before and after.
 class SetupValueTest : public ::testing::Test {
@@ -105,7 +69,7 @@ TEST_F(SetupValueTest, WritesStringsWithTheirTerminatingZeroInBothViewsOfANewKey
             const StoredValue stored = ReadValue(m_key, c.name, view);
             ASSERT_TRUE(stored.found) << Narrow(c.name) << " view " << view;
             EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ));
-            EXPECT_EQ(stored.data, Concat({TextBytes(c.text), {0, 0}})) << Narrow(c.name) << " view " << view;
+            EXPECT_EQ(stored.data, StoredTextBytes(c.text)) << Narrow(c.name) << " view " << view;
         }
     }
 }

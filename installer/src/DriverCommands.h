@@ -1,0 +1,45 @@
+// The command lines the installer gives the Windows Installer for the maker's driver, monitor and
+// IPP-over-USB packages, the registry values it leaves, and the restart decision.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Installed printer drivers and the printer recorded in the registry are named with this prefix
+// before the model name.
+inline constexpr wchar_t kDriverNamePrefix[] = L"Qorvane ";
+
+// Under HKEY_LOCAL_MACHINE, in both registry views.
+inline constexpr wchar_t kSetupRegistryKey[] = L"SOFTWARE\\Qorvane Industries, Ltd.\\Lumetta\\Driver\\Setup";
+inline constexpr wchar_t kLastInstalledPrinterValue[] = L"LastInstalledPrinter";
+inline constexpr wchar_t kLastInstalledSerialValue[] = L"LastInstalledPrinterSerialNumber";
+inline constexpr wchar_t kExitCodeValue[] = L"dwExitCode";
+
+// Started after the driver of a Bluetooth installation.
+inline constexpr wchar_t kPairingWizardCommand[] = L"DevicePairingWizard.exe";
+
+// msiexec.exe /i "<package>"
+std::wstring PackageCommand(const std::wstring& package);
+// USB and Bluetooth: the plug-and-play and USB hardware identifiers of the model.
+std::wstring UsbDriverCommand(const std::wstring& package, const std::wstring& pnpId, const std::wstring& hardwareId);
+// A network printer named by the user: the driver name and the typed address or node name.
+std::wstring TypedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                    const std::wstring& port);
+// A network printer chosen from the searched list (three blanks before PORTNAME, as ever).
+std::wstring ListedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                     const std::wstring& port);
+// A printer on a local serial or parallel port ("COM3:").
+std::wstring LocalPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                    const std::wstring& port);
+// The status monitor for the model, in the chosen language.
+std::wstring MonitorCommand(const std::wstring& package, const std::wstring& driverName, int32_t langId);
+
+// The driver name of a printer chosen from the list: the list's model text, with the model name in
+// it replaced by the setup file's driver name for GDI drivers when one is given.
+std::wstring ListedDriverName(const std::wstring& listModelName, const std::wstring& model,
+                              const std::wstring& gdiDriverName, bool gdi);
+
+// True when the package's version is higher than the installed driver's: both dotted versions
+// have the same number of pieces (empty pieces skipped), and at the first piece that differs the
+// package's is the higher number. A missing version never needs a restart.
+bool IsRestartNeeded(const std::wstring& installedVersion, const std::wstring& packageVersion);
