@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, when it is missing: the mingw-w64
-# compilers, GoogleTest's sources, Wine for both architectures, qemu for the 32-bit Wine, Xvfb.
+# compilers, GoogleTest's sources, Wine for both architectures, qemu for the 32-bit Wine, Xvfb,
+# and wixl, which builds the sample Windows Installer packages.
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -21,6 +22,7 @@ packages=(
   wine32:i386
   xvfb
   xauth
+  wixl
 )
 missing=()
 for p in "${packages[@]}"; do
