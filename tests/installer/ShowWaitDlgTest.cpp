@@ -1,17 +1,24 @@
 // The wait dialog, run for real: it searches from its timer through the search library stand-in
 // and ends itself with the search's result.
 #include "ShowWaitDlg.h"
+#include "DialogWatch.h"
 #include "NetworkFixtures.h"
 #include "PageCapture.h"
 #include "StartModule.h"
-
-#include "DialogDriver.h"
 
 #include "classlib/WinApp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+LRESULT CALLBACK PostEscOnInit(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG)
+        PostMessageW(call->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 class ShowWaitDlgTest : public ::testing::Test {
 protected:
@@ -24,16 +31,7 @@ protected:
     // Shows the dialog and lets it end by itself; returns its end code.
     INT_PTR Run(CShowWaitDlg& dialog, const std::function<void(HWND)>& look = nullptr)
     {
-        DialogDriver driver;
-        driver.Then([&](DialogDriver& d) {
-            if (look)
-                look(d.Dialog());
-            if (!d.PumpUntil([&] { return !IsWindowVisible(d.Dialog()); }, 30000)) {
-                ADD_FAILURE() << "the wait dialog did not end by itself";
-                d.End(-1);
-            }
-        });
-        return dialog.DoModal();
+        return RunUntilItEnds(dialog, look);
     }
 
     CWinApp m_app{L"wait dialog test"};
@@ -98,18 +96,10 @@ TEST_F(ShowWaitDlgTest, EscBeforeTheTimerCancelsWithoutASearch)
 {
     m_scenario.SetDevices({{}});
     CShowWaitDlg dialog(kWaitModeSearch, WiredRecord());
-    DialogDriver driver;
-    driver.Then([](DialogDriver& d) {
-        // Posted before the timer can fire: input comes out of the queue before timer messages.
-        PostMessageW(d.Dialog(), WM_KEYDOWN, VK_ESCAPE, 1);
-        MSG msg;
-        while (IsWindowVisible(d.Dialog()) && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!IsDialogMessageW(d.Dialog(), &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-    });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // Esc is in the queue as the dialog comes up: input comes out of it before any timer message.
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &PostEscOnInit, nullptr, GetCurrentThreadId());
+    EXPECT_EQ(RunUntilItEnds(dialog), IDCANCEL);
+    UnhookWindowsHookEx(hook);
     EXPECT_EQ(dialog.m_nResult, kSearchNotRun);
     EXPECT_TRUE(m_scenario.Calls().empty());
 }
