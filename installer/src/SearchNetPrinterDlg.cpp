@@ -105,15 +105,15 @@ BOOL CSearchNetPrinterDlg::OnInitDialog()
     if (m_record.bWizardRan)
         ::EnableWindow(GetDlgItem(IDC_BACK), FALSE);
 
+    // Configure IP Address keeps string 6174 set above, but on a wired page without a device
+    // lacking an address.
     if (m_record.bUnconfiguredFound) {
-        SetItemTextFromString(IDS_CONFIGURE_IP, IDC_CONFIGURE_IP, 0);
         ShowReconfigure(false);
         ::ShowWindow(GetDlgItem(IDC_SET_BY_NODENAME), SW_HIDE);
         ::SetWindowPos(GetDlgItem(IDC_CONFIGURE_IP), nullptr, 228, 218, 124, 22, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (m_record.wConnection == ConnWireless) {
         if (m_record.wWlanWizard == 0)
             ShowReconfigure(false);
-        SetItemTextFromString(IDS_CONFIGURE_IP, IDC_CONFIGURE_IP, 0);
     } else if (m_record.wConnection == ConnWired) {
         ShowReconfigure(false);
         SetItemTextFromString(IDS_CONFIGURE_IP_WIRED, IDC_CONFIGURE_IP, 0);
