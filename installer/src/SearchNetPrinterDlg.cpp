@@ -136,6 +136,17 @@ void CSearchNetPrinterDlg::ShowReconfigure(bool show)
         ::ShowWindow(GetDlgItem(id), show ? SW_SHOW : SW_HIDE);
 }
 
+CSearchNetPrinterDlg::SearchOutcome CSearchNetPrinterDlg::SearchThreadProc(bool search, int times, int32_t modelKind)
+{
+    SearchOutcome outcome;
+    if (search)
+        outcome.searchResult = SearchNetworkPrintersRepeated(times);
+    // A missing list reads as an empty one: no device found.
+    if (!IsFailedSearch(outcome.searchResult))
+        ReadDeviceList(outcome.rows, modelKind);
+    return outcome;
+}
+
 void CSearchNetPrinterDlg::StartSearchThread()
 {
     const bool search = m_bSearch;
@@ -147,13 +158,7 @@ void CSearchNetPrinterDlg::StartSearchThread()
     // The worker touches nothing of the page but m_outcome, which the page reads only after
     // joining it; everything else happens when the page's thread gets the notice.
     auto work = [this, search, times, modelKind, page] {
-        SearchOutcome outcome;
-        if (search)
-            outcome.searchResult = SearchNetworkPrintersRepeated(times);
-        // A missing list reads as an empty one: no device found.
-        if (!IsFailedSearch(outcome.searchResult))
-            ReadDeviceList(outcome.rows, modelKind);
-        m_outcome = std::move(outcome);
+        m_outcome = SearchThreadProc(search, times, modelKind);
         ::PostMessageW(page, kMsgSearchDone, 0, 0);
     };
     if (m_worker.joinable())

@@ -45,8 +45,11 @@ protected:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
-    // Starts a worker: a search when m_bSearch is set (five of them when m_record.bRepeatSearch
-    // is, which is then cleared), then the list read.
+    // The worker's work: the search (`times` of them) when asked for, then the list read unless
+    // the search could not run. Touches nothing of the page.
+    static SearchOutcome SearchThreadProc(bool search, int times, int32_t modelKind);
+    // Starts a worker with SearchThreadProc: a search when m_bSearch is set (five of them when
+    // m_record.bRepeatSearch is, which is then cleared).
     void StartSearchThread();
     LRESULT OnSearchDone(WPARAM, LPARAM);
     void FillDeviceList(DeviceList rows);
