@@ -105,8 +105,8 @@ BOOL CSearchNetPrinterDlg::OnInitDialog()
     if (m_record.bWizardRan)
         ::EnableWindow(GetDlgItem(IDC_BACK), FALSE);
 
-    // Configure IP Address keeps string 6174 set above, but on a wired page without a device
-    // lacking an address.
+    // Configure IP Address keeps string 6174, except on a wired page that shows no device without
+    // an address: there it takes 6159.
     if (m_record.bUnconfiguredFound) {
         ShowReconfigure(false);
         ::ShowWindow(GetDlgItem(IDC_SET_BY_NODENAME), SW_HIDE);
