@@ -341,6 +341,9 @@ bool DialogDriver::SaveWindowPicture(HWND window, const std::wstring& bmpPath)
     RECT rect{};
     GetWindowRect(window, &rect);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // Wine hands what a window drew to the display while the thread waits for messages.
+    for (int i = 0; i < 6; ++i)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0)
