@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 // End codes: kEndBack, kEndNext (once a connection is chosen), kEndQuit (Cancel or the close box
 // after Yes), IDCANCEL (Esc after Yes). After kEndNext the flow reads m_nConnection and
