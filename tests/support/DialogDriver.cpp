@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -57,6 +59,34 @@ bool UnmanagedWindowsUnderWine()
 }
 
 const bool kUnmanagedWindows = UnmanagedWindowsUnderWine();
+
+// Wine's IsDialogMessageW offers the message to the MSGF_DIALOGBOX filter itself (its modal loop
+// calls nothing else); Windows' leaves that to the modal loop. Asked once, with a filter that
+// swallows a harmless message.
+thread_local bool t_filterCalled = false;
+
+LRESULT CALLBACK NoteFilterCall(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_DIALOGBOX) {
+        t_filterCalled = true;
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool IsDialogMessageFilters()
+{
+    static const bool filters = [] {
+        HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, &NoteFilterCall, nullptr, GetCurrentThreadId());
+        t_filterCalled = false;
+        MSG probe{};
+        probe.message = WM_NULL;
+        IsDialogMessageW(GetDesktopWindow(), &probe);
+        UnhookWindowsHookEx(hook);
+        return t_filterCalled;
+    }();
+    return filters;
+}
 }  // namespace
 
 DialogDriver::DialogDriver()
@@ -181,9 +211,11 @@ void DialogDriver::Pump()
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (CallMsgFilterW(&msg, MSGF_DIALOGBOX))
+        // Each message reaches the message filter once, as in the system's own modal loop.
+        const bool haveDialog = dialog && IsWindow(dialog);
+        if ((!haveDialog || !IsDialogMessageFilters()) && CallMsgFilterW(&msg, MSGF_DIALOGBOX))
             continue;
-        if (dialog && IsWindow(dialog) && IsDialogMessageW(dialog, &msg))
+        if (haveDialog && IsDialogMessageW(dialog, &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -302,4 +334,46 @@ std::vector<std::wstring> DialogDriver::ListItems(int id) const
     for (int i = 0; i < count; ++i)
         items.push_back(ItemText(Item(id), LB_GETTEXTLEN, LB_GETTEXT, i));
     return items;
+}
+
+bool DialogDriver::SaveWindowPicture(HWND window, const std::wstring& bmpPath)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // Wine hands what a window drew to the display while the thread waits for messages.
+    for (int i = 0; i < 6; ++i)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool saved = false;
+    if (picture) {
+        HGDIOBJ previous = SelectObject(memory, picture);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+        const DWORD pixelBytes = stride * static_cast<DWORD>(height);
+        BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+        file.bfSize = file.bfOffBits + pixelBytes;
+        const auto* fileBytes = reinterpret_cast<const uint8_t*>(&file);
+        const auto* headerBytes = reinterpret_cast<const uint8_t*>(&info.bmiHeader);
+        const auto* pixels = static_cast<const uint8_t*>(bits);
+        WriteBytes(bmpPath, Concat({Bytes(fileBytes, fileBytes + sizeof file),
+                                    Bytes(headerBytes, headerBytes + sizeof info.bmiHeader),
+                                    Bytes(pixels, pixels + pixelBytes)}));
+        saved = FileExists(bmpPath);
+        SelectObject(memory, previous);
+        DeleteObject(picture);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return saved;
 }
