@@ -10,6 +10,7 @@
 
 #include "DialogDriver.h"
 #include "MessageBoxRecorder.h"
+#include "PageCapture.h"
 #include "StartModule.h"
 #include "TestFiles.h"
 
@@ -44,16 +45,6 @@ protected:
     CWinApp m_app{L"wizard page test"};
     int32_t m_savedDpi = 0;
 };
-
-// With INSTALLER_CAPTURE set to a Windows folder, saves the page as the screen shows it into
-// installer-<name>.bmp there; without it, nothing.
-inline void CapturePage(HWND page, const std::wstring& name)
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"INSTALLER_CAPTURE", folder, MAX_PATH) == 0)
-        return;
-    DialogDriver::SaveWindowPicture(page, std::wstring(folder) + L"\\installer-" + name + L".bmp");
-}
 
 // Where a control lies in its dialog's client area.
 inline RECT ClientRectOf(HWND control)

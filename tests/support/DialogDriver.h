@@ -69,10 +69,6 @@ public:
     std::vector<std::wstring> ComboItems(int id) const;
     std::vector<std::wstring> ListItems(int id) const;
 
-    // Copies the window as the screen shows it into a 24-bit BMP file (for the documentation's
-    // pictures); false when the picture cannot be made.
-    static bool SaveWindowPicture(HWND window, const std::wstring& bmpPath);
-
 private:
     static LRESULT CALLBACK CallWndRetProc(int code, WPARAM wParam, LPARAM lParam);
     static void CALLBACK StartScript(HWND, UINT, UINT_PTR timer, DWORD);

@@ -1,5 +1,4 @@
-// Pictures of the paper tool's windows for the documentation: a window as the screen shows it,
-// saved as a PNG file.
+// Pictures of windows for the documentation: a window as the screen shows it, saved as a PNG file.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace papertool_test {
 
 // Pixels in rows from the top, three bytes (red, green, blue) each.
 struct Picture {
@@ -24,8 +21,7 @@ std::vector<uint8_t> EncodePng(const Picture& picture);
 // Writes the window's picture as `path`; false when nothing could be captured or written.
 bool SaveWindowPicture(HWND window, const std::wstring& path);
 
-// With ZENDRAL_PICTURES naming a folder, the tests save pictures of the windows they show there;
-// without it they save nothing. `name` is the file name, for example "papertool-main.png".
+// With LABELSUITE_PICTURES naming a folder (a Windows path), the tests save pictures of the windows
+// they show there; without it they save nothing. `name` is the file name, for example
+// "papertool-main.png".
 void SavePictureIfAsked(HWND window, const wchar_t* name);
-
-}  // namespace papertool_test

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 
-namespace papertool_test {
 namespace {
 
 // Bits into bytes, lowest bit first, as deflate packs them.
@@ -207,8 +206,9 @@ Picture CaptureWindow(HWND window)
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
-    // The display server draws what the window painted a moment later.
-    Sleep(400);
+    // Wine hands what a window drew to the display while the thread waits for messages.
+    for (int i = 0; i < 8; ++i)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     RECT r{};
     GetWindowRect(window, &r);
     const int w = r.right - r.left;
@@ -309,10 +309,8 @@ bool SaveWindowPicture(HWND window, const std::wstring& path)
 void SavePictureIfAsked(HWND window, const wchar_t* name)
 {
     wchar_t folder[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"ZENDRAL_PICTURES", folder, MAX_PATH);
+    const DWORD length = GetEnvironmentVariableW(L"LABELSUITE_PICTURES", folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return;
     SaveWindowPicture(window, std::wstring(folder) + L"\\" + name);
 }
-
-}  // namespace papertool_test
