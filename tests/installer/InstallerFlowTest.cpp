@@ -95,9 +95,9 @@ TEST_F(InstallerFlowTest, TheLocalPathsFromTheCommandLineOrThePages)
          L"ZY-376HAE",
          nullptr,
          {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), Press(IDD_BLUETOOTH_STEP, IDC_BACK),
-          ChooseConnectionKind(IDC_RADIO_USB), Next(IDD_USB_CABLE), Finish()},
-         {},
-         {{kIppCommand, zyUsb}, {}, 0}},
+          CancelAndYes(IDD_CONNECTION_TYPE)},
+         {IDYES},
+         {{}, {kQuitQuestion}}},
         {"Ctrl and Alt on the model page of a Bluetooth model: the local-port pages",
          L"",
          nullptr,
@@ -109,9 +109,9 @@ TEST_F(InstallerFlowTest, TheLocalPathsFromTheCommandLineOrThePages)
          L"",
          nullptr,
          {Agree(), ChooseModel(L"ZY-376HAE", true), Press(IDD_SERIAL_SELECT, IDC_BACK), ChooseModel(L"ZY-376HAE"),
-          ChooseConnectionKind(IDC_RADIO_USB), Next(IDD_USB_CABLE), Finish()},
-         {},
-         {{kIppCommand, zyUsb}, {}, 0}},
+          CancelAndYes(IDD_CONNECTION_TYPE)},
+         {IDYES},
+         {{}, {kQuitQuestion}}},
         {"Ctrl and Alt for a model without Bluetooth: the usual choice",
          L"",
          nullptr,
@@ -359,8 +359,12 @@ TEST_F(InstallerFlowTest, TheFirewallIsOpenedForTheProgramBeforeTheModelChoice)
     RunFlow(L"", {Agree(), {IDD_MAIN_DEVICE, [&](DialogDriver& d) {
                                 wchar_t path[MAX_PATH] = {};
                                 GetModuleFileNameW(nullptr, path, MAX_PATH);
+                                // The program's file name with a capital first letter.
+                                std::string name = Narrow(path);
+                                name.erase(0, name.rfind('\\') + 1);
+                                name[0] = static_cast<char>(toupper(name[0]));
                                 EXPECT_EQ(ReadLog(log), "WindowsFirewallApplicationOpen path=" + Narrow(path) +
-                                                            " name=Installer_tests.exe reserved=0 -> 0\r\n");
+                                                            " name=" + name + " reserved=0 -> 0\r\n");
                                 d.Click(IDC_MODEL_CANCEL);
                             }}});
 }
