@@ -15,7 +15,8 @@
 # The stand-ins answer as their environment variables say (standins/*/README.md); this script
 # sets these unless they are set already:
 #   NEROVISK_SCENARIO  the device list the search finds: two devices of model ZU-866A, one wired
-#                      and one wireless, and a device of another model
+#                      and one wireless, and a device of another model (C:\installer-try\nothing.txt
+#                      holds only the last)
 #   WLANWIZARD_ANSWER  1: the wireless setup wizard asks for the search again
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --language) shift; language=${1:-} ;;
     --picture) shift; picture=${1:-} ;;
-    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) arguments+=("$1") ;;
   esac
   shift
@@ -79,6 +80,9 @@ printf '%s\r\n' \
   '1,192.168.1.21,00:80:77:31:01:08,3,QVN002,Qorvane ZU-866A,K1Z100002,7,8,9,10,wlw,12,13,6;' \
   '1,192.168.1.40,00:80:77:31:01:09,3,QVN003,Qorvane QL-700,K1Z100003,7,8,9,10,eth,12,13,6;' \
   >"$work/devices.txt"
+# A search that finds no device of the sample's models: NEROVISK_SCENARIO='C:\installer-try\nothing.txt'
+printf '%s\r\n' '1,192.168.1.40,00:80:77:31:01:09,3,QVN003,Qorvane QL-700,K1Z100003,7,8,9,10,eth,12,13,6;' \
+  >"$work/nothing.txt"
 export NEROVISK_SCENARIO=${NEROVISK_SCENARIO-'C:\installer-try\devices.txt'}
 export WLANWIZARD_ANSWER=${WLANWIZARD_ANSWER-1}
 export NEROVISK_LOG='C:\installer-try\search.log'
