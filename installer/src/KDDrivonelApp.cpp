@@ -1,6 +1,6 @@
 #include "KDDrivonelApp.h"
 
-#include "CommandLineOptions.h"
+#include "InstallerFlow.h"
 
 #include <commctrl.h>
 
@@ -34,8 +34,7 @@ BOOL CKDDrivonelApp::InitInstance()
 
 void CKDDrivonelApp::RunInstallerFlow(const std::wstring& commandLine)
 {
-    // The wizard's flow takes the resolved options over; until it stands, the installation ends
-    // once they are resolved.
-    const CommandLineOptions options(commandLine);
-    (void)options;
+    // The flow's end gives the program's own resources back and frees the model records.
+    InstallerFlow flow;
+    flow.Run(commandLine);
 }

@@ -7,9 +7,13 @@
 #include "VersionReaders.h"
 #include "resource.h"
 
+#include "classlib/WinApp.h"
+
+#include "DialogDriver.h"
 #include "MessageBoxRecorder.h"
 #include "RegistryValues.h"
 #include "ScriptedFlow.h"
+#include "StartModule.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -402,15 +406,14 @@ TEST_F(InstallStepsTest, ASilentUsbInstallationEndsAfterTheDriverCommand)
 
 TEST_F(InstallStepsTest, TheBluetoothAfterPageEndsFinishesOrStartsTheLocalPortInstallation)
 {
+    // Yes to the quit question ends the installation, by Cancel (27) as by Esc (2).
     const struct {
         INT_PTR endCode;
         bool finished;
-        int16_t connectionAfter;
     } cases[] = {
-        {kEndQuit, false, ConnBluetooth},
-        {kEndLocalPortInstaller, false, ConnLocalPort},
-        {kEndNext, true, ConnBluetooth},
-        {IDCANCEL, true, ConnBluetooth},
+        {kEndQuit, false},
+        {IDCANCEL, false},
+        {kEndNext, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.endCode);
@@ -418,12 +421,28 @@ TEST_F(InstallStepsTest, TheBluetoothAfterPageEndsFinishesOrStartsTheLocalPortIn
         m_flow.answers = {c.endCode};
         DeviceRecord record = ZU866A(ConnBluetooth);
         m_flow.AfterInstall(record);
-        ASSERT_FALSE(m_flow.pages.empty());
-        EXPECT_EQ(m_flow.pages[0].templateId, static_cast<UINT>(IDD_BLUETOOTH_AFTER));
-        EXPECT_EQ(m_flow.pages.back().templateId == IDD_INSTALL_FINISH, c.finished);
+        EXPECT_EQ(m_flow.PageIds(), c.finished ? (std::vector<UINT>{IDD_BLUETOOTH_AFTER, IDD_INSTALL_FINISH})
+                                               : std::vector<UINT>{IDD_BLUETOOTH_AFTER});
         EXPECT_EQ(SetupValueInViews(kExitCodeValue), InEveryView(c.finished ? DwordValue(0) : StoredValue{}));
-        EXPECT_EQ(record.wConnection, c.connectionAfter);
+        EXPECT_EQ(record.wConnection, ConnBluetooth);
     }
+
+    // The serial port installer: the local-port pages, whose Back returns to the after page with
+    // the Bluetooth connection.
+    Reset();
+    CWinApp app(L"install steps test");
+    app.SetResourceHandle(StartModule());
+    m_flow.answers = {kEndLocalPortInstaller, kEndQuit};
+    DialogDriver driver;
+    driver.Then([](DialogDriver& d) { d.Click(IDC_BACK); });
+    DeviceRecord record = ZU866A(ConnBluetooth);
+    m_flow.AfterInstall(record);
+    EXPECT_EQ(driver.DialogsRun(), 1);
+    EXPECT_EQ(m_flow.PageIds(), (std::vector<UINT>{IDD_BLUETOOTH_AFTER, IDD_BLUETOOTH_AFTER}));
+    EXPECT_EQ(m_flow.pages[1].record.wConnection, ConnBluetooth);
+    EXPECT_EQ(record.wConnection, ConnLocalPort);
+    EXPECT_TRUE(m_commands.empty());
+    EXPECT_EQ(SetupValueInViews(kExitCodeValue), InEveryView(StoredValue{}));
 }
 
 TEST(DriverCommands, ListedDriverNameTakesTheGdiDriverNameInPlaceOfTheModel)

@@ -12,56 +12,23 @@
 #include "LogFile.h"
 #include "MessageBoxRecorder.h"
 #include "RegistryValues.h"
+#include "SamplePackages.h"
 #include "ScriptedFlow.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <cstring>
-#include <map>
 #include <optional>
 
 namespace {
-
-const wchar_t kRecordRoot[] = L"SOFTWARE\\LabelSuite\\Sample Packages\\";
-const wchar_t* const kPackages[] = {L"Driver\\Qorvane Printer Driver.msi", L"Driver\\Qorvane Status Monitor.msi",
-                                    L"Driver\\Qorvane IPP over USB.msi"};
-const wchar_t* const kProperties[] = {L"PNPID", L"HARDWAREID", L"DRIVERNAME", L"PORTNAME",
-                                      L"USBPORT", L"MODELNAME", L"LANGID", L"ProductVersion"};
-
-using Recorded = std::map<std::wstring, std::wstring>;
-
-// What a 32-bit package recorded: under Wow6432Node on 64-bit Windows. Empty when it is not
-// installed.
-Recorded RecordedBy(const std::wstring& recordKey)
-{
-    Recorded values;
-    for (const wchar_t* name : kProperties) {
-        const StoredValue value = ReadValue(kRecordRoot + recordKey, name, KEY_WOW64_32KEY);
-        if (!value.found)
-            continue;
-        std::wstring text(value.data.size() / 2, L'\0');
-        std::memcpy(text.data(), value.data.data(), text.size() * 2);
-        values[name] = text.c_str();
-    }
-    return values;
-}
-
-Recorded WithDefaults(Recorded given, const std::wstring& version)
-{
-    for (const wchar_t* name : kProperties)
-        given.try_emplace(name, L"");
-    given[L"ProductVersion"] = version;
-    return given;
-}
 
 class SamplePackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_flow.SetInstallerFolder(ProgramFolder() + L"\\installer-sample");
-        for (const wchar_t* package : kPackages)
+        for (const wchar_t* package : kSamplePackages)
             ASSERT_TRUE(IsExistingFile(m_flow.InstallerFolder() + package))
                 << "the sample packages are built with wixl: " << Narrow(package);
         Uninstall();
@@ -78,13 +45,7 @@ protected:
         SetEnvironmentVariableW(L"PAIRINGWIZARD_LOG", nullptr);
     }
 
-    void Uninstall()
-    {
-        for (const wchar_t* package : kPackages) {
-            std::wstring output;
-            RunProcessAndWait(L"msiexec.exe /x \"" + m_flow.InstallerFolder() + package + L"\" /qn", output, 0, false);
-        }
-    }
+    void Uninstall() { UninstallSamplePackages(m_flow.InstallerFolder()); }
 
     // The model's record from the sample setup file, as the flow takes it over.
     DeviceRecord SampleModel(const std::wstring& model, int16_t connection)

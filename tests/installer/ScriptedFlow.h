@@ -1,5 +1,6 @@
-// The installer flow with its pages answered from a script: each page it would show is recorded
-// with the record it was given, and ends with the next queued end code.
+// The installer flow with its pages answered from a script: each page whose only answer is its end
+// code (ShowPage) is recorded with the record it was given, and ends with the next queued end code.
+// The pages that hand a choice back run for real.
 #pragma once
 
 #include "InstallerFlow.h"

@@ -2,6 +2,7 @@
 // searching through the search library stand-in, the no-device dialog, the TCP/IP dialog and the
 // wireless setup wizard stand-in.
 #include "SearchNetPrinterDlg.h"
+#include "DeviceListPage.h"
 #include "DialogWatch.h"
 #include "NetworkFixtures.h"
 #include "PageCapture.h"
@@ -30,54 +31,6 @@ const DeviceFields kSecond{.address = "192.168.1.21", .nodeName = "QVN002", .ser
 const DeviceFields kWirelessOne{.address = "192.168.1.30", .nodeName = "QVW001", .serial = "W1", .portKind = "wlw"};
 const DeviceFields kOtherModel{.address = "192.168.1.40", .nodeName = "OTHER", .model = "Qorvane QL-700"};
 const DeviceFields kNoAddress{.address = "APIPA", .nodeName = "QVU001", .serial = "U1"};
-
-HWND List(DialogDriver& d)
-{
-    return d.Item(IDC_DEVICE_LIST);
-}
-
-int ItemCount(DialogDriver& d)
-{
-    return static_cast<int>(SendMessageW(List(d), LVM_GETITEMCOUNT, 0, 0));
-}
-
-std::wstring ItemText(DialogDriver& d, int item, int column)
-{
-    wchar_t text[1024] = {};
-    LVITEMW row{};
-    row.iSubItem = column;
-    row.pszText = text;
-    row.cchTextMax = 1024;
-    SendMessageW(List(d), LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
-    return text;
-}
-
-std::vector<std::wstring> Column(DialogDriver& d, int column)
-{
-    std::vector<std::wstring> texts;
-    for (int i = 0; i < ItemCount(d); ++i)
-        texts.push_back(ItemText(d, i, column));
-    return texts;
-}
-
-// Selects an item as a click does: selection, focus and selection mark.
-void SelectItem(DialogDriver& d, int item)
-{
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(List(d), LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
-    SendMessageW(List(d), LVM_SETSELECTIONMARK, 0, item);
-    d.Pump();
-}
-
-// Waits until the worker's outcome is shown: the page usable again, or ended.
-bool WaitForSearch(DialogDriver& d)
-{
-    return d.PumpUntil(
-        [&] { return !IsWindowVisible(d.Dialog()) || (IsWindowEnabled(d.Dialog()) && d.Enabled(IDC_REFRESH)); },
-        30000);
-}
 
 POINT ClientPosition(HWND dialog, HWND control, SIZE* size)
 {

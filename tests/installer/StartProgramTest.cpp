@@ -1,6 +1,7 @@
 // The installer's start-up: one copy at a time, in-process and as the real start.exe under Wine.
 #include "KDDrivonelApp.h"
 
+#include "SamplePackages.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -47,26 +48,32 @@ private:
     HANDLE m_handle;
 };
 
+std::wstring SampleFolder()
+{
+    return ProgramFolder() + L"\\installer-sample\\";
+}
+
 struct Finished {
     bool ended;
     DWORD exitCode;
 };
 
-// Runs start.exe with the arguments and waits for it a bounded time; one still running is killed.
+// Runs the sample folder's start.exe with the arguments and waits for it a bounded time; one still
+// running is killed.
 Finished RunStart(const std::wstring& arguments)
 {
-    const std::wstring program = ProgramFolder() + L"\\start.exe";
+    const std::wstring program = SampleFolder() + L"start.exe";
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        ProgramFolder().c_str(), &startup, &info)) {
+                        SampleFolder().c_str(), &startup, &info)) {
         ADD_FAILURE() << "start.exe did not start, error " << GetLastError();
         return {false, 0};
     }
     CloseHandle(info.hThread);
-    Finished finished{WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0, 0};
+    Finished finished{WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0, 0};
     if (!finished.ended)
         TerminateProcess(info.hProcess, 99);
     GetExitCodeProcess(info.hProcess, &finished.exitCode);
@@ -99,13 +106,19 @@ TEST(KDDrivonelApp, ASecondCopyEndsWithoutRunningTheFlow)
     EXPECT_TRUE(second.flowRuns.empty());
 }
 
-TEST(StartProgram, StartsAndEndsUnderWineAndASecondCopyEndsAtOnce)
+// A silent installation shows no window: the program installs the sample driver package with
+// Wine's own msiexec and ends by itself.
+TEST(StartProgram, InstallsSilentlyUnderWineAndASecondCopyEndsAtOnce)
 {
-    for (const wchar_t* arguments : {L"", L"ZU-866A -SILENT -IPADDRESS=10.0.0.7"}) {
-        const Finished alone = RunStart(arguments);
-        EXPECT_TRUE(alone.ended) << Narrow(arguments);
-        EXPECT_EQ(alone.exitCode, 0u) << Narrow(arguments);
-    }
+    UninstallSamplePackages(SampleFolder());
+    const Finished alone = RunStart(L"ZQ-410D -SILENT");
+    EXPECT_TRUE(alone.ended);
+    EXPECT_EQ(alone.exitCode, 0u);
+    EXPECT_EQ(RecordedBy(L"Driver"), WithDefaults({{L"PNPID", L"USBPRINT\\QorvaneZQ-410D41E7"},
+                                                    {L"HARDWAREID", L"VID_1F3A&PID_2061"}},
+                                                   L"1.0.1.0"));
+    UninstallSamplePackages(SampleFolder());
+
     // While another copy holds the mutex, start.exe ends at once, silently.
     OtherInstance first;
     const Finished second = RunStart(L"ZU-866A");
