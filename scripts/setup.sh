@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, when it is missing: the mingw-w64
 # compilers, GoogleTest's sources, Wine for both architectures, qemu for the 32-bit Wine, Xvfb,
-# and wixl, which builds the sample Windows Installer packages.
+# wixl, which builds the sample Windows Installer packages, and Wine's Tahoma, which the
+# installer's pages are laid out for.
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -23,6 +24,7 @@ packages=(
   xvfb
   xauth
   wixl
+  fonts-wine
 )
 missing=()
 for p in "${packages[@]}"; do
