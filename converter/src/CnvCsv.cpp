@@ -1,8 +1,8 @@
 #include "CnvCsv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "CnvChar.h"
 #include "CsvFile.h"
@@ -10,106 +10,131 @@
 #include "Wx3File.h"
 
 namespace {
-// The record framing units stand for the bytes the printer expects, whatever the code page.
-int NarrowBytes(CNarrowUnits& units, wchar_t unit, uint8_t (&bytes)[4])
-{
-    switch (unit) {
-    case 0x0009: bytes[0] = 0x09; return 1;
-    case 0x000E: bytes[0] = 0x0E; return 1;
-    case 0xFFF7: bytes[0] = 0xF7; return 1;
-    default: return units.Convert(unit, bytes);
-    }
-}
+constexpr size_t kBlock = size_t{1} << 16;
+// An index entry's bytes besides its key: 0x09, the offset, 0x0E and 0xF7.
+constexpr size_t kEntryFraming = 7;
 
-// Narrow bytes on their way to the file.
+// The narrow bytes of a database's units. The record framing units stand for the bytes the
+// printer expects, whatever the code page; the ASCII units that take one byte, most of a
+// database's text, are looked up in a small table of their own.
+class DatabaseUnits {
+public:
+    DatabaseUnits()
+    {
+        for (size_t unit = 0; unit < kAscii; ++unit) {
+            uint8_t bytes[4];
+            const bool single = Convert(static_cast<wchar_t>(unit), bytes) == 1;
+            m_ascii[unit] = single && unit != L'\r' && unit != L'\n' ? bytes[0] : kNone;
+        }
+    }
+
+    // Writes four bytes at out, of which the first ones returned are the unit's.
+    int Convert(wchar_t unit, uint8_t* out)
+    {
+        switch (unit) {
+        case 0x0009: out[0] = 0x09; return 1;
+        case 0x000E: out[0] = 0x0E; return 1;
+        case 0xFFF7: out[0] = 0xF7; return 1;
+        default: return m_units.Convert(unit, out);
+        }
+    }
+    // The single byte of an ASCII unit other than a line end; negative for any other unit.
+    int16_t Ascii(wchar_t unit) const { return static_cast<size_t>(unit) < kAscii ? m_ascii[unit] : kNone; }
+
+private:
+    static constexpr size_t kAscii = 0x80;
+    static constexpr int16_t kNone = -1;
+    CNarrowUnits m_units;
+    int16_t m_ascii[kAscii];
+};
+
+// Narrow bytes on their way to one part of the file.
 class NarrowWriter {
 public:
-    explicit NarrowWriter(CWx3File& file) : m_out(file) {}
+    NarrowWriter(CWx3File& file, uint64_t position) : m_out(file, kBlock, position) {}
 
-    void Put(wchar_t unit)
+    // One index entry: the record's key, 0x09, the record's offset and 0x0E, 0xF7.
+    void PutIndexEntry(std::wstring_view key, uint32_t offset)
     {
-        uint8_t bytes[4];
-        const size_t count = static_cast<size_t>(NarrowBytes(m_units, unit, bytes));
-        std::memcpy(m_out.Reserve(sizeof bytes), bytes, sizeof bytes);
-        m_out.Commit(count);
+        uint8_t* const start = m_out.Reserve(4 * key.size() + kEntryFraming);
+        uint8_t* out = Put(start, key, false);
+        *out++ = 0x09;
+        for (int shift = 0; shift < 32; shift += 8)
+            *out++ = static_cast<uint8_t>(offset >> shift);
+        *out++ = 0x0E;
+        *out++ = 0xF7;
+        m_out.Commit(static_cast<size_t>(out - start));
     }
-    void Put(std::wstring_view text)
+    // The record read last: its cells joined by tabs (a missing cell is empty), the first line
+    // end of each cell a line feed for the printer, then 0x0E, 0xF7.
+    void PutRecord(const CCsvReader& database, size_t fields)
     {
-        for (wchar_t unit : text)
-            Put(unit);
+        size_t units = 0;
+        for (size_t f = 0; f < fields; ++f)
+            units += database.Cell(f).size();
+        uint8_t* const start = m_out.Reserve(4 * units + fields + 2);
+        uint8_t* out = start;
+        for (size_t f = 0; f < fields; ++f) {
+            if (f > 0)
+                *out++ = 0x09;
+            out = Put(out, database.Cell(f), true);
+        }
+        *out++ = 0x0E;
+        *out++ = 0xF7;
+        m_out.Commit(static_cast<size_t>(out - start));
     }
-    void PutBytes(const uint8_t* bytes, size_t count) { m_out.Append(bytes, count); }
     void Flush() { m_out.Flush(); }
     uint64_t Written() const { return m_out.Written(); }
 
 private:
+    // The units' bytes at out, which has room for four a unit; with lineEnd, the first carriage
+    // return or line feed is a line feed. Returns the end of the bytes.
+    uint8_t* Put(uint8_t* out, std::wstring_view text, bool lineEnd)
+    {
+        for (wchar_t unit : text) {
+            const int16_t ascii = m_units.Ascii(unit);
+            if (ascii >= 0) {
+                *out++ = static_cast<uint8_t>(ascii);
+                continue;
+            }
+            if (lineEnd && (unit == L'\r' || unit == L'\n')) {
+                unit = L'\n';
+                lineEnd = false;
+            }
+            out += m_units.Convert(unit, out);
+        }
+        return out;
+    }
+
     CBlockWriter m_out;
-    CNarrowUnits m_units;
+    DatabaseUnits m_units;
 };
 
-// The same bytes, only counted.
+// The bytes of the index entries, only counted.
 class NarrowCounter {
 public:
-    void Put(wchar_t unit)
+    void PutIndexEntry(std::wstring_view key, uint32_t)
     {
         uint8_t bytes[4];
-        m_count += static_cast<uint64_t>(NarrowBytes(m_units, unit, bytes));
+        for (wchar_t unit : key)
+            m_count += m_units.Ascii(unit) >= 0 ? 1 : static_cast<uint64_t>(m_units.Convert(unit, bytes));
+        m_count += kEntryFraming;
     }
-    void Put(std::wstring_view text)
-    {
-        for (wchar_t unit : text)
-            Put(unit);
-    }
-    void PutBytes(const uint8_t*, size_t count) { m_count += count; }
     uint64_t Written() const { return m_count; }
 
 private:
-    CNarrowUnits m_units;
+    DatabaseUnits m_units;
     uint64_t m_count = 0;
 };
 
-// The units of a record as written: its cells joined by tabs, the first line end of each cell a
-// line feed for the printer, then 0x000E, 0xFFF7.
-template <typename Sink>
-void ForEachRecordUnit(const CCsvFile& csv, int32_t record, Sink&& sink)
+// The index key of the record read last: its first cell up to its first line end.
+std::wstring_view KeyOf(const CCsvReader& database)
 {
-    const int32_t fields = CCnvCsv::GetFieldCount(csv);
-    for (int32_t f = 0; f < fields; ++f) {
-        if (f > 0)
-            sink(L'\t');
-        const std::wstring_view cell = csv.GetCell(record, f);
-        size_t i = 0;
-        for (; i < cell.size() && cell[i] != L'\r' && cell[i] != L'\n'; ++i)
-            sink(cell[i]);
-        if (i < cell.size())
-            sink(L'\n');
-        for (++i; i < cell.size(); ++i)
-            sink(cell[i]);
-    }
-    sink(L'\x000E');
-    sink(L'\xFFF7');
-}
-
-// The index key: the first cell up to its first line end.
-std::wstring_view KeyOf(std::wstring_view cell)
-{
+    const std::wstring_view cell = database.Cell(0);
     size_t length = 0;
     while (length < cell.size() && cell[length] != L'\r' && cell[length] != L'\n')
         ++length;
     return cell.substr(0, length);
-}
-
-// One index entry: the record's key, 0x09, the record's offset and 0x0E, 0xF7.
-template <typename Out>
-void PutIndexEntry(Out& out, const CCsvFile& csv, int32_t record, uint32_t offset)
-{
-    out.Put(KeyOf(csv.GetCell(record, 0)));
-    out.Put(L'\t');
-    const uint8_t bytes[4] = {static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8),
-                              static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 24)};
-    out.PutBytes(bytes, sizeof bytes);
-    out.Put(L'\x000E');
-    out.Put(L'\xFFF7');
 }
 
 void WriteWord(CWx3File& file, uint16_t word)
@@ -128,69 +153,44 @@ FILETIME GetCurrentLocalFileTime()
     return time;
 }
 
-CCnvCsv::CCnvCsv(const CCsvFile& csv, CWx3File& file)
+CCnvCsv::Counts CCnvCsv::Measure(CCsvReader& database)
+{
+    // The first record sets the field count; of the others only the key is needed. Records past
+    // the limit never reach the file and are not read.
+    Counts counts;
+    NarrowCounter index;
+    while (counts.records < kMaxRecords && database.Next(counts.records == 0 ? SIZE_MAX : 1)) {
+        if (counts.records == 0)
+            counts.fields = static_cast<int32_t>(std::min<size_t>(database.CellCount(), kMaxFields));
+        index.PutIndexEntry(KeyOf(database), 0);
+        ++counts.records;
+    }
+    counts.indexSize = static_cast<uint32_t>(index.Written());
+    return counts;
+}
+
+CCnvCsv::CCnvCsv(CCsvReader& database, const Counts& counts, CWx3File& file)
 {
     file.WriteHeader();
     WriteWord(file, static_cast<uint16_t>(GetACP()));
-    WriteWord(file, static_cast<uint16_t>(GetRecordCount(csv)));
-    WriteWord(file, static_cast<uint16_t>(GetFieldCount(csv)));
+    WriteWord(file, static_cast<uint16_t>(counts.records));
+    WriteWord(file, static_cast<uint16_t>(counts.fields));
     const FILETIME now = GetCurrentLocalFileTime();
     WriteWord(file, static_cast<uint16_t>(now.dwLowDateTime));
     WriteWord(file, static_cast<uint16_t>(now.dwLowDateTime >> 16));
     WriteWord(file, static_cast<uint16_t>(now.dwHighDateTime));
     WriteWord(file, static_cast<uint16_t>(now.dwHighDateTime >> 16));
+    file.Write32(&counts.indexSize);
 
-    // The records go first, behind room for the index: the index needs their offsets, and its
-    // own size needs only the keys, so each record is converted once.
-    const uint64_t sizePosition = file.GetPosition();
-    const uint32_t size = MeasureRecordIndex(csv);
-    file.Seek(static_cast<int64_t>(sizePosition + 4 + size), CFile::begin);
-    const std::vector<uint32_t> offsets = WriteRecords(csv, file);
-    file.Seek(static_cast<int64_t>(sizePosition), CFile::begin);
-    file.Write32(&size);
-    WriteRecordIndex(csv, offsets, file);
-    file.SeekToEnd();
-}
-
-int32_t CCnvCsv::GetRecordCount(const CCsvFile& csv)
-{
-    const int32_t count = csv.GetRecordCount();
-    return count < kMaxRecords ? count : kMaxRecords;
-}
-
-int32_t CCnvCsv::GetFieldCount(const CCsvFile& csv)
-{
-    const int32_t count = csv.GetFieldCount();
-    return count < kMaxFields ? count : kMaxFields;
-}
-
-uint32_t CCnvCsv::MeasureRecordIndex(const CCsvFile& csv)
-{
-    const int32_t records = GetRecordCount(csv);
-    NarrowCounter counter;
-    for (int32_t r = 0; r < records; ++r)
-        PutIndexEntry(counter, csv, r, 0);
-    return static_cast<uint32_t>(counter.Written());
-}
-
-void CCnvCsv::WriteRecordIndex(const CCsvFile& csv, const std::vector<uint32_t>& offsets, CWx3File& file)
-{
-    NarrowWriter writer(file);
-    for (size_t r = 0; r < offsets.size(); ++r)
-        PutIndexEntry(writer, csv, static_cast<int32_t>(r), offsets[r]);
-    writer.Flush();
-}
-
-std::vector<uint32_t> CCnvCsv::WriteRecords(const CCsvFile& csv, CWx3File& file)
-{
-    const int32_t records = GetRecordCount(csv);
-    std::vector<uint32_t> offsets;
-    offsets.reserve(static_cast<size_t>(records));
-    NarrowWriter writer(file);
-    for (int32_t r = 0; r < records; ++r) {
-        offsets.push_back(static_cast<uint32_t>(writer.Written()));
-        ForEachRecordUnit(csv, r, [&writer](wchar_t unit) { writer.Put(unit); });
+    const uint64_t indexPosition = file.GetPosition();
+    NarrowWriter index(file, indexPosition);
+    NarrowWriter records(file, indexPosition + counts.indexSize);
+    database.Rewind();
+    for (int32_t r = 0; r < counts.records && database.Next(static_cast<size_t>(counts.fields)); ++r) {
+        index.PutIndexEntry(KeyOf(database), static_cast<uint32_t>(records.Written()));
+        records.PutRecord(database, static_cast<size_t>(counts.fields));
     }
-    writer.Flush();
-    return offsets;
+    index.Flush();
+    records.Flush();
+    file.SeekToEnd();
 }

@@ -193,7 +193,7 @@ bool CFileUtil::MayHoldTemplateSection(const std::wstring& path)
     if (!file.Open(path, kReadShared))
         return true;
     auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kName[k]; };
-    std::vector<uint8_t> buffer(kOverlap + (1 << 16));
+    CKeptBuffer<uint8_t> buffer(kOverlap + (1 << 16));
     size_t kept = 0;
     try {
         for (;;) {
