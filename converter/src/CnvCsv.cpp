@@ -10,7 +10,8 @@
 #include "Wx3File.h"
 
 namespace {
-constexpr size_t kBlock = size_t{1} << 16;
+// Each write costs a call into the system; the blocks are kept for the process (CKeptBuffer).
+constexpr size_t kBlock = size_t{1} << 18;
 // An index entry's bytes besides its key: 0x09, the offset, 0x0E and 0xF7.
 constexpr size_t kEntryFraming = 7;
 

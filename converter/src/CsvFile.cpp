@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,35 +13,39 @@
 namespace {
 constexpr size_t kReadBlock = 1 << 16;
 
-// Whether any of the four code units in the word is the given one.
-bool AnyUnit(uint64_t word, wchar_t unit)
+// The index of the first unit from from on that is first or second, or end when there is none.
+// The units are looked at eight a step: cells and lines are mostly longer than their separators.
+size_t FindEither(const wchar_t* units, size_t from, size_t end, wchar_t first, wchar_t second)
 {
-    const uint64_t x = word ^ (0x0001000100010001ULL * static_cast<uint16_t>(unit));
-    return ((x - 0x0001000100010001ULL) & ~x & 0x8000800080008000ULL) != 0;
-}
-
-// The index of the line feed that ends the line going on at from, or end when the units run out
-// first; counts the double quotes on the way. Most lines hold no quote: they are looked at four
-// units a step.
-size_t FindLineEnd(const wchar_t* units, size_t from, size_t end, size_t& quotes)
-{
+    const __m128i firsts = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i seconds = _mm_set1_epi16(static_cast<short>(second));
     size_t i = from;
-    for (; end - i >= 4; i += 4) {
-        uint64_t word;
-        std::memcpy(&word, units + i, sizeof word);
-        if (AnyUnit(word, L'\n'))
-            break;
-        if (AnyUnit(word, L'"'))
-            quotes += std::count(units + i, units + i + 4, L'"');
+    for (; end - i >= 8; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, firsts), _mm_cmpeq_epi16(eight, seconds)));
+        if (found != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found))) / 2;
     }
     for (; i < end; ++i) {
-        if (units[i] == L'\n')
+        if (units[i] == first || units[i] == second)
             return i;
-        if (units[i] == L'"')
-            ++quotes;
     }
     return end;
 }
+
+// The index of the line feed that ends the line going on at from, or end when the units run out
+// first; counts the double quotes on the way.
+size_t FindLineEnd(const wchar_t* units, size_t from, size_t end, size_t& quotes)
+{
+    for (size_t i = from;; ++i) {
+        i = FindEither(units, i, end, L'\n', L'"');
+        if (i == end || units[i] == L'\n')
+            return i;
+        ++quotes;
+    }
+}
+
 // The units of count bytes of a code page of one byte a character, byteUnits[b] the unit of byte
 // b. A piece of ASCII alone, as most of a database is, needs no look-up: the bytes are the units.
 void DecodeSingleBytes(const uint8_t* __restrict bytes, size_t count, const wchar_t* byteUnits,
@@ -274,9 +280,7 @@ void CCsvReader::SplitRecord(size_t maxCells)
     const size_t size = m_recordLength;
     size_t pos = 0;
     while (pos <= size && m_cells.size() < maxCells) {
-        size_t at = pos;
-        while (at < size && text[at] != L',' && text[at] != L'"')
-            ++at;
+        const size_t at = FindEither(text, pos, size, L',', L'"');
         if (at == size || text[at] == L',') {
             size_t length = at - pos;
             // The last cell leaves out the record's line feed.
@@ -302,10 +306,7 @@ void CCsvReader::SplitRecord(size_t maxCells)
             break;  // never closed: the open cell is left out
         m_cells.push_back({m_recordStart + open, kept - open});
         // Whatever follows the closing quote up to the next comma is dropped.
-        pos = close + 1;
-        while (pos < size && text[pos] != L',')
-            ++pos;
-        ++pos;
+        pos = FindEither(text, close + 1, size, L',', L',') + 1;
     }
 }
 
