@@ -1,5 +1,7 @@
 #include "CnvCsv.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -16,16 +18,16 @@ constexpr size_t kBlock = size_t{1} << 18;
 constexpr size_t kEntryFraming = 7;
 
 // The narrow bytes of a database's units. The record framing units stand for the bytes the
-// printer expects, whatever the code page; the ASCII units that take one byte, most of a
-// database's text, are looked up in a small table of their own.
+// printer expects, whatever the code page. In every code page written so far the ASCII units
+// from 0x0E on stand for themselves, and they are most of a database's text: that is learnt once
+// and then taken as it is.
 class DatabaseUnits {
 public:
     DatabaseUnits()
     {
-        for (size_t unit = 0; unit < kAscii; ++unit) {
+        for (wchar_t unit = kFirstPlain; unit <= kLastPlain && m_plain; ++unit) {
             uint8_t bytes[4];
-            const bool single = Convert(static_cast<wchar_t>(unit), bytes) == 1;
-            m_ascii[unit] = single && unit != L'\r' && unit != L'\n' ? bytes[0] : kNone;
+            m_plain = Convert(unit, bytes) == 1 && bytes[0] == unit;
         }
     }
 
@@ -39,14 +41,19 @@ public:
         default: return m_units.Convert(unit, out);
         }
     }
-    // The single byte of an ASCII unit other than a line end; negative for any other unit.
-    int16_t Ascii(wchar_t unit) const { return static_cast<size_t>(unit) < kAscii ? m_ascii[unit] : kNone; }
+    // Whether the unit is its own byte (line ends never are).
+    bool IsPlain(wchar_t unit) const
+    {
+        return m_plain && static_cast<uint16_t>(unit - kFirstPlain) <= kLastPlain - kFirstPlain;
+    }
+    bool HasPlain() const { return m_plain; }
+
+    static constexpr wchar_t kFirstPlain = 0x0E;
+    static constexpr wchar_t kLastPlain = 0x7F;
 
 private:
-    static constexpr size_t kAscii = 0x80;
-    static constexpr int16_t kNone = -1;
     CNarrowUnits m_units;
-    int16_t m_ascii[kAscii];
+    bool m_plain = true;
 };
 
 // Narrow bytes on their way to one part of the file.
@@ -70,10 +77,8 @@ public:
     // end of each cell a line feed for the printer, then 0x0E, 0xF7.
     void PutRecord(const CCsvReader& database, size_t fields)
     {
-        size_t units = 0;
-        for (size_t f = 0; f < fields; ++f)
-            units += database.Cell(f).size();
-        uint8_t* const start = m_out.Reserve(4 * units + fields + 2);
+        // The cells are parts of the record's text.
+        uint8_t* const start = m_out.Reserve(4 * database.RecordLength() + fields + 2);
         uint8_t* out = start;
         for (size_t f = 0; f < fields; ++f) {
             if (f > 0)
@@ -92,10 +97,21 @@ private:
     // return or line feed is a line feed. Returns the end of the bytes.
     uint8_t* Put(uint8_t* out, std::wstring_view text, bool lineEnd)
     {
-        for (wchar_t unit : text) {
-            const int16_t ascii = m_units.Ascii(unit);
-            if (ascii >= 0) {
-                *out++ = static_cast<uint8_t>(ascii);
+        // Plain units are narrowed eight a step while they last.
+        size_t i = 0;
+        const __m128i beforePlain = _mm_set1_epi16(DatabaseUnits::kFirstPlain - 1);
+        const __m128i afterPlain = _mm_set1_epi16(DatabaseUnits::kLastPlain + 1);
+        for (; m_units.HasPlain() && text.size() - i >= 8; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(eight, beforePlain), _mm_cmplt_epi16(eight, afterPlain));
+            if (_mm_movemask_epi8(plain) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(eight, eight));
+            out += 8;
+        }
+        for (wchar_t unit : text.substr(i)) {
+            if (m_units.IsPlain(unit)) {
+                *out++ = static_cast<uint8_t>(unit);
                 continue;
             }
             if (lineEnd && (unit == L'\r' || unit == L'\n')) {
@@ -118,7 +134,7 @@ public:
     {
         uint8_t bytes[4];
         for (wchar_t unit : key)
-            m_count += m_units.Ascii(unit) >= 0 ? 1 : static_cast<uint64_t>(m_units.Convert(unit, bytes));
+            m_count += m_units.IsPlain(unit) ? 1 : static_cast<uint64_t>(m_units.Convert(unit, bytes));
         m_count += kEntryFraming;
     }
     uint64_t Written() const { return m_count; }

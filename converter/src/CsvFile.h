@@ -32,6 +32,8 @@ public:
     // Reads the next record and splits off at most maxCells of its cells; false at the end of the
     // file, at a record that holds "[Template]" and no comma, and when nothing is open.
     bool Next(size_t maxCells = SIZE_MAX);
+    // The code units of the last record's text, which holds its cells.
+    size_t RecordLength() const { return m_recordLength; }
     // The cells the last record gave, up to the number asked for.
     size_t CellCount() const { return m_cells.size(); }
     // An index past them reads as empty.
