@@ -28,6 +28,8 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
         CWx3File file(transferPath ? std::wstring(transferPath) : std::wstring(),
                       CFile::modeCreate | CFile::modeReadWrite);
         CCnvCsv(database, counts, file);
+        // Whether the header step's profile read can find anything, from the bytes read already.
+        const bool mayHoldSection = database.MayHoldTemplateSection();
         database.Close();
 
         const std::wstring title = CFileUtil::GetTitle(source);
@@ -47,7 +49,7 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
         else if (length % 256 == 0)
             file.Write16(&zero);
 
-        file.Finish(kKindDatabase, source, view.ViewForTemplateSection());
+        file.Finish(kKindDatabase, source, view.ViewForTemplateSection(mayHoldSection));
         file.Close();
     } catch (...) {
         LastErrorCode = 6;

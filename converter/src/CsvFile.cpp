@@ -101,19 +101,48 @@ bool CCsvReader::Open(const std::wstring& path, Encoding encoding, int32_t unico
         if (units != sizeof bytes)
             m_byteUnits.clear();
     }
+    m_nameSearch = CTemplateNameSearch();
+    m_searching = true;
+    m_searched = 0;
     // The view is little-endian; a UTF-16 source serves as its own view and may be big-endian.
     m_bigEndian = false;
     m_start = 0;
     if (encoding == Encoding::utf16) {
         uint8_t mark[2] = {};
-        m_bigEndian = Read(mark, sizeof mark) == sizeof mark && mark[0] == 0xFE && mark[1] == 0xFF;
+        const UINT got = Read(mark, sizeof mark);
+        m_nameSearch.Look(mark, got);
+        m_searched = got;
+        m_bigEndian = got == sizeof mark && mark[0] == 0xFE && mark[1] == 0xFF;
         m_start = sizeof mark;
     }
-    Rewind();
+    Restart();
     return true;
 }
 
 void CCsvReader::Rewind()
+{
+    m_searching = false;
+    Restart();
+}
+
+bool CCsvReader::MayHoldTemplateSection()
+{
+    if (!IsOpen() || m_nameSearch.Found())
+        return true;
+    try {
+        Seek(static_cast<int64_t>(m_searched), begin);
+        CKeptBuffer<uint8_t> block(kReadBlock);
+        for (UINT got; (got = Read(block.data(), static_cast<UINT>(block.size()))) != 0;) {
+            if (m_nameSearch.Look(block.data(), got))
+                return true;
+        }
+    } catch (const CFileException&) {
+        return true;
+    }
+    return false;
+}
+
+void CCsvReader::Restart()
 {
     if (!IsOpen())
         return;
@@ -134,6 +163,10 @@ bool CCsvReader::ReadBytes()
         m_bytes.resize(m_byteEnd + kReadBlock);
     const UINT want = static_cast<UINT>(m_bytes.size() - m_byteEnd);
     const UINT got = Read(m_bytes.data() + m_byteEnd, want);
+    if (m_searching) {
+        m_nameSearch.Look(m_bytes.data() + m_byteEnd, got);
+        m_searched += got;
+    }
     m_byteEnd += got;
     if (got < want)
         m_endOfFile = true;

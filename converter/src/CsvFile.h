@@ -27,6 +27,9 @@ public:
     bool Open(const std::wstring& path, Encoding encoding, int32_t unicodeFlag);
     // Back to the first record.
     void Rewind();
+    // Whether the file may hold a "Template" section name (CFileUtil::MayHoldTemplateSection),
+    // from the bytes the first reading saw and the rest of the file: true when it cannot tell.
+    bool MayHoldTemplateSection();
     Encoding GetEncoding() const { return m_encoding; }
 
     // Reads the next record and splits off at most maxCells of its cells; false at the end of the
@@ -53,6 +56,7 @@ protected:
     void SplitRecord(size_t maxCells);
 
 private:
+    void Restart();
     bool ReadBytes();
     // Decodes more of the file after the units not yet used, which move to the front first;
     // false when the file has nothing more.
@@ -66,6 +70,10 @@ private:
     bool m_endOfFile = false;
     bool m_atEnd = true;
     uint64_t m_start = 0;  // where the text begins, past a byte-order mark
+    // The first reading looks for the section name on the way; the rest is looked at when asked.
+    CTemplateNameSearch m_nameSearch;
+    bool m_searching = false;
+    uint64_t m_searched = 0;  // bytes looked at
 
     // The file's bytes not yet decoded, and the code units decoded from them. The record read
     // last stays where it was decoded (its units changed in place): m_record units from

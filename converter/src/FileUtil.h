@@ -48,6 +48,22 @@ public:
     static bool MayHoldTemplateSection(const std::wstring& path);
 };
 
+// Looks for a "Template" section name as CFileUtil::MayHoldTemplateSection does, in a file's bytes
+// given a block at a time.
+class CTemplateNameSearch {
+public:
+    static constexpr size_t kOverlap = 16;  // the name as UTF-16, and the byte before it
+
+    // Looks at the file's next bytes; true once the name may be in the bytes seen so far.
+    bool Look(const uint8_t* bytes, size_t count);
+    bool Found() const { return m_found; }
+
+private:
+    uint8_t m_tail[kOverlap] = {};  // the last bytes seen
+    size_t m_tailSize = 0;
+    bool m_found = false;
+};
+
 // A vector whose storage goes to a small store of the process when it is done with, for the next
 // one to take. Memory that a process touches for the first time costs a page fault a page (under
 // Wine on a virtual machine about 5 ms a megabyte, more than streaming a file through it), and the

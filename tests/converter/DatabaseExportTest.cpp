@@ -271,6 +271,29 @@ TEST_F(DatabaseExport, TemplateSectionEndsTheDatabaseAndNamesIt)
     Bytes file = Convert(L"tail.csv", AsBytes("a,b\r\n[Template]\r\nDatabaseFile=orders.csv\r\n"));
     EXPECT_EQ(Le16(file, 130), 1);
     EXPECT_EQ(Slice(file, 48, 16), Concat({AsBytes("orders"), Bytes(10, 0)}));
+
+    // Far past the records that reach the file, where the reader stops reading records, the section
+    // still names the database, in any case and either encoding.
+    std::string records;
+    for (int r = 0; r < 80000; ++r)
+        records.append("k").append(std::to_string(r)).append(",v\r\n");
+    std::wstring wideRecords(records.begin(), records.end());
+    struct Case {
+        const char* what;
+        Bytes content;
+        Bytes name;
+    } cases[] = {
+        {"ANSI", AsBytes(records + "[template]\r\nDatabaseFile=later.csv\r\n"), AsBytes("later")},
+        {"UTF-16, big-endian", Utf16(wideRecords + L"[TEMPLATE]\r\nDatabaseFile=wide.csv\r\n", true),
+         AsBytes("wide")},
+        {"no section", AsBytes(records), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file = Convert(L"long.csv", c.content);
+        EXPECT_EQ(Le16(file, 130), 65000);
+        EXPECT_EQ(Slice(file, 48, 16), Concat({c.name, Bytes(16 - c.name.size(), 0)}));
+    }
 }
 
 TEST_F(DatabaseExport, AtMost65000Records)
