@@ -18,9 +18,9 @@ constexpr size_t kBlock = size_t{1} << 18;
 constexpr size_t kEntryFraming = 7;
 
 // The narrow bytes of a database's units. The record framing units stand for the bytes the
-// printer expects, whatever the code page. In every code page written so far the ASCII units
-// from 0x0E on stand for themselves, and they are most of a database's text: that is learnt once
-// and then taken as it is.
+// printer expects, whatever the code page. In the code pages of the character modes the ASCII
+// units from 0x0E on are their own bytes, and they are most of a database's text: the table is
+// asked once whether that holds, and those units are then taken as they are.
 class DatabaseUnits {
 public:
     DatabaseUnits()
@@ -75,15 +75,28 @@ public:
     }
     // The record read last: its cells joined by tabs (a missing cell is empty), the first line
     // end of each cell a line feed for the printer, then 0x0E, 0xF7.
-    void PutRecord(const CCsvReader& database, size_t fields)
+    void PutRecord(CCsvReader& database, size_t fields)
     {
-        // The cells are parts of the record's text.
-        uint8_t* const start = m_out.Reserve(4 * database.RecordLength() + fields + 2);
+        // The cells are parts of the record's text, and a tab stands between two.
+        uint8_t* const start = m_out.Reserve(4 * database.Text().size() + fields + 2);
         uint8_t* out = start;
-        for (size_t f = 0; f < fields; ++f) {
-            if (f > 0)
+        if (database.IsPlain()) {
+            // The cells need not be split off: the last one leaves out the record's line feed.
+            std::wstring_view text = database.Text();
+            if (!text.empty() && text.back() == L'\n')
+                text.remove_suffix(1);
+            size_t tabs = fields > 0 ? fields - 1 : 0;
+            if (fields > 0)
+                out = Put(out, text, true, &tabs);
+            for (; tabs > 0; --tabs)
                 *out++ = 0x09;
-            out = Put(out, database.Cell(f), true);
+        } else {
+            database.SplitRecord(fields);
+            for (size_t f = 0; f < fields; ++f) {
+                if (f > 0)
+                    *out++ = 0x09;
+                out = Put(out, database.Cell(f), true);
+            }
         }
         *out++ = 0x0E;
         *out++ = 0xF7;
@@ -93,23 +106,45 @@ public:
     uint64_t Written() const { return m_out.Written(); }
 
 private:
-    // The units' bytes at out, which has room for four a unit; with lineEnd, the first carriage
-    // return or line feed is a line feed. Returns the end of the bytes.
-    uint8_t* Put(uint8_t* out, std::wstring_view text, bool lineEnd)
+    // Writes the units' bytes at out, which has room for four a unit, and returns their end. With
+    // lineEnd, the first carriage return or line feed of a cell is a line feed. Without tabs the
+    // text is one cell; with them it is cells between commas, each comma written as a tab while
+    // *tabs (counted down) allows, and the text ends at the next comma.
+    uint8_t* Put(uint8_t* out, std::wstring_view text, bool lineEnd, size_t* tabs = nullptr)
     {
-        // Plain units are narrowed eight a step while they last.
+        // Plain units are narrowed eight a step as long as the text begins with them (before any
+        // line end, then).
         size_t i = 0;
         const __m128i beforePlain = _mm_set1_epi16(DatabaseUnits::kFirstPlain - 1);
         const __m128i afterPlain = _mm_set1_epi16(DatabaseUnits::kLastPlain + 1);
+        const __m128i comma = _mm_set1_epi16(L',');
+        const __m128i tab = _mm_set1_epi16(L'\t');
         for (; m_units.HasPlain() && text.size() - i >= 8; i += 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
             const __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(eight, beforePlain), _mm_cmplt_epi16(eight, afterPlain));
             if (_mm_movemask_epi8(plain) != 0xFFFF)
                 break;
+            if (tabs) {
+                const __m128i commas = _mm_cmpeq_epi16(eight, comma);
+                const size_t count = static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(commas)))) / 2;
+                if (count > *tabs)
+                    break;
+                *tabs -= count;
+                eight = _mm_or_si128(_mm_andnot_si128(commas, eight), _mm_and_si128(commas, tab));
+            }
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(eight, eight));
             out += 8;
         }
-        for (wchar_t unit : text.substr(i)) {
+        for (; i < text.size(); ++i) {
+            wchar_t unit = text[i];
+            if (tabs && unit == L',') {
+                if (*tabs == 0)
+                    break;
+                --*tabs;
+                *out++ = 0x09;
+                lineEnd = true;
+                continue;
+            }
             if (m_units.IsPlain(unit)) {
                 *out++ = static_cast<uint8_t>(unit);
                 continue;
@@ -144,10 +179,17 @@ private:
     uint64_t m_count = 0;
 };
 
-// The index key of the record read last: its first cell up to its first line end.
-std::wstring_view KeyOf(const CCsvReader& database)
+// The index key of the record read last: its first cell up to its first line end. A plain record
+// is not split for it; any other is split into at most maxCells cells.
+std::wstring_view KeyOf(CCsvReader& database, size_t maxCells)
 {
-    const std::wstring_view cell = database.Cell(0);
+    std::wstring_view cell = database.Text();
+    if (database.IsPlain()) {
+        cell = cell.substr(0, static_cast<size_t>(std::find(cell.begin(), cell.end(), L',') - cell.begin()));
+    } else {
+        database.SplitRecord(maxCells);
+        cell = database.Cell(0);
+    }
     size_t length = 0;
     while (length < cell.size() && cell[length] != L'\r' && cell[length] != L'\n')
         ++length;
@@ -176,10 +218,12 @@ CCnvCsv::Counts CCnvCsv::Measure(CCsvReader& database)
     // the limit never reach the file and are not read.
     Counts counts;
     NarrowCounter index;
-    while (counts.records < kMaxRecords && database.Next(counts.records == 0 ? SIZE_MAX : 1)) {
-        if (counts.records == 0)
+    while (counts.records < kMaxRecords && database.Next()) {
+        if (counts.records == 0) {
+            database.SplitRecord();
             counts.fields = static_cast<int32_t>(std::min<size_t>(database.CellCount(), kMaxFields));
-        index.PutIndexEntry(KeyOf(database), 0);
+        }
+        index.PutIndexEntry(KeyOf(database, 1), 0);
         ++counts.records;
     }
     counts.indexSize = static_cast<uint32_t>(index.Written());
@@ -203,9 +247,10 @@ CCnvCsv::CCnvCsv(CCsvReader& database, const Counts& counts, CWx3File& file)
     NarrowWriter index(file, indexPosition);
     NarrowWriter records(file, indexPosition + counts.indexSize);
     database.Rewind();
-    for (int32_t r = 0; r < counts.records && database.Next(static_cast<size_t>(counts.fields)); ++r) {
-        index.PutIndexEntry(KeyOf(database), static_cast<uint32_t>(records.Written()));
-        records.PutRecord(database, static_cast<size_t>(counts.fields));
+    const size_t fields = static_cast<size_t>(counts.fields);
+    for (int32_t r = 0; r < counts.records && database.Next(); ++r) {
+        index.PutIndexEntry(KeyOf(database, fields), static_cast<uint32_t>(records.Written()));
+        records.PutRecord(database, fields);
     }
     index.Flush();
     records.Flush();

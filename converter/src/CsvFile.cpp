@@ -155,6 +155,7 @@ void CCsvReader::Restart()
     m_recordStart = 0;
     m_recordLength = 0;
     m_cells.clear();
+    m_split = false;
 }
 
 bool CCsvReader::ReadBytes()
@@ -284,12 +285,14 @@ bool CCsvReader::ReadRecord()
     if (m_unicode == 1)
         std::replace(record, record + length, L'\t', L',');
     m_recordLength = length;
+    m_plain = quotes == 0;
     return true;
 }
 
-bool CCsvReader::Next(size_t maxCells)
+bool CCsvReader::Next()
 {
     m_cells.clear();
+    m_split = false;
     if (m_atEnd || !ReadRecord()) {
         m_atEnd = true;
         return false;
@@ -300,15 +303,15 @@ bool CCsvReader::Next(size_t maxCells)
         m_atEnd = true;
         return false;
     }
-    SplitRecord(maxCells);
     return true;
 }
 
 void CCsvReader::SplitRecord(size_t maxCells)
 {
-    // The record is split as if a comma followed it. Quoted cells lose their quotes where they
-    // stand.
-    m_cells.clear();
+    // The record is split as if a comma followed it.
+    if (m_split)
+        return;
+    m_split = true;
     wchar_t* const text = m_units.data() + m_recordStart;
     const size_t size = m_recordLength;
     size_t pos = 0;
@@ -379,7 +382,8 @@ int32_t CCsvFile::Load(bool opened)
     m_text.reserve(static_cast<size_t>(units));
     m_cellEnd.reserve(static_cast<size_t>(length / 4));
     // Until the first record with cells sets the field count, a record keeps all of its cells.
-    while (Next(m_fieldCount > 0 ? static_cast<size_t>(m_fieldCount) : SIZE_MAX)) {
+    while (Next()) {
+        SplitRecord(m_fieldCount > 0 ? static_cast<size_t>(m_fieldCount) : SIZE_MAX);
         for (size_t cell = 0; cell < CellCount(); ++cell) {
             m_text.append(Cell(cell));
             m_cellEnd.push_back(static_cast<uint32_t>(m_text.size()));

@@ -32,12 +32,19 @@ public:
     bool MayHoldTemplateSection();
     Encoding GetEncoding() const { return m_encoding; }
 
-    // Reads the next record and splits off at most maxCells of its cells; false at the end of the
-    // file, at a record that holds "[Template]" and no comma, and when nothing is open.
-    bool Next(size_t maxCells = SIZE_MAX);
-    // The code units of the last record's text, which holds its cells.
-    size_t RecordLength() const { return m_recordLength; }
-    // The cells the last record gave, up to the number asked for.
+    // Reads the next record; false at the end of the file, at a record that holds "[Template]"
+    // and no comma, and when nothing is open.
+    bool Next();
+    // The last record's text: each line's carriage return and line feed made a line feed and, in
+    // a UTF-16 database, each tab a comma.
+    std::wstring_view Text() const { return std::wstring_view(m_units.data() + m_recordStart, m_recordLength); }
+    // Whether the last record holds no double quote: its cells are then the pieces of its text
+    // between commas, the last one without the record's line feed.
+    bool IsPlain() const { return m_plain; }
+    // Splits off at most maxCells of the last record's cells; a record is split once. Quoted cells
+    // lose their quotes where they stand: the text is not the record's any more.
+    void SplitRecord(size_t maxCells = SIZE_MAX);
+    // The cells split off.
     size_t CellCount() const { return m_cells.size(); }
     // An index past them reads as empty.
     std::wstring_view Cell(size_t index) const
@@ -48,12 +55,9 @@ public:
     }
 
 protected:
-    // One record of one or more lines (a quoted cell may hold line ends), with each line's
-    // carriage return and line feed made a line feed and, in a UTF-16 database, each tab a comma;
-    // false at the end of the file.
+    // One record of one or more lines (a quoted cell may hold line ends); false at the end of the
+    // file.
     bool ReadRecord();
-    // The record's cells, at most maxCells of them.
-    void SplitRecord(size_t maxCells);
 
 private:
     void Restart();
@@ -85,6 +89,8 @@ private:
     size_t m_unitEnd = 0;
     size_t m_recordStart = 0;
     size_t m_recordLength = 0;
+    bool m_plain = false;
+    bool m_split = false;
 
     struct CellSpan {
         size_t start;  // in m_units
