@@ -56,6 +56,31 @@ private:
     bool m_plain = true;
 };
 
+// The index key of the record read last: its first cell up to its first line end. A plain record
+// is not split for it; any other is split into at most maxCells cells.
+std::wstring_view KeyOf(CCsvReader& database, size_t maxCells)
+{
+    std::wstring_view cell;
+    if (database.IsPlain()) {
+        // A line end in a plain record is a carriage return, or the line feed that ends it.
+        cell = database.Text();
+        if (!cell.empty() && cell.back() == L'\n')
+            cell.remove_suffix(1);
+        return cell.substr(0, CCsvReader::FindEither(cell.data(), 0, cell.size(), L',', L'\r'));
+    }
+    database.SplitRecord(maxCells);
+    cell = database.Cell(0);
+    return cell.substr(0, CCsvReader::FindEither(cell.data(), 0, cell.size(), L'\r', L'\n'));
+}
+
+// The number of bits set.
+unsigned CountBits(unsigned bits)
+{
+    bits -= (bits >> 1) & 0x55555555u;
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    return (((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
 // Narrow bytes on their way to one part of the file.
 class NarrowWriter {
 public:
@@ -126,7 +151,7 @@ private:
                 break;
             if (tabs) {
                 const __m128i commas = _mm_cmpeq_epi16(eight, comma);
-                const size_t count = static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(commas)))) / 2;
+                const size_t count = CountBits(static_cast<unsigned>(_mm_movemask_epi8(commas))) / 2;
                 if (count > *tabs)
                     break;
                 *tabs -= count;
@@ -178,23 +203,6 @@ private:
     DatabaseUnits m_units;
     uint64_t m_count = 0;
 };
-
-// The index key of the record read last: its first cell up to its first line end. A plain record
-// is not split for it; any other is split into at most maxCells cells.
-std::wstring_view KeyOf(CCsvReader& database, size_t maxCells)
-{
-    std::wstring_view cell = database.Text();
-    if (database.IsPlain()) {
-        cell = cell.substr(0, static_cast<size_t>(std::find(cell.begin(), cell.end(), L',') - cell.begin()));
-    } else {
-        database.SplitRecord(maxCells);
-        cell = database.Cell(0);
-    }
-    size_t length = 0;
-    while (length < cell.size() && cell[length] != L'\r' && cell[length] != L'\n')
-        ++length;
-    return cell.substr(0, length);
-}
 
 void WriteWord(CWx3File& file, uint16_t word)
 {

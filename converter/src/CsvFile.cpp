@@ -13,10 +13,12 @@
 namespace {
 constexpr size_t kReadBlock = 1 << 16;
 
-// The index of the first unit from from on that is first or second, or end when there is none.
-// The units are looked at eight a step: cells and lines are mostly longer than their separators.
-size_t FindEither(const wchar_t* units, size_t from, size_t end, wchar_t first, wchar_t second)
+}  // namespace
+
+size_t CCsvReader::FindEither(const wchar_t* units, size_t from, size_t end, wchar_t first, wchar_t second)
 {
+    // The units are looked at eight a step: cells and lines are mostly longer than their
+    // separators.
     const __m128i firsts = _mm_set1_epi16(static_cast<short>(first));
     const __m128i seconds = _mm_set1_epi16(static_cast<short>(second));
     size_t i = from;
@@ -34,12 +36,13 @@ size_t FindEither(const wchar_t* units, size_t from, size_t end, wchar_t first, 
     return end;
 }
 
+namespace {
 // The index of the line feed that ends the line going on at from, or end when the units run out
 // first; counts the double quotes on the way.
 size_t FindLineEnd(const wchar_t* units, size_t from, size_t end, size_t& quotes)
 {
     for (size_t i = from;; ++i) {
-        i = FindEither(units, i, end, L'\n', L'"');
+        i = CCsvReader::FindEither(units, i, end, L'\n', L'"');
         if (i == end || units[i] == L'\n')
             return i;
         ++quotes;

@@ -54,6 +54,9 @@ public:
         return std::wstring_view(m_units.data() + m_cells[index].start, m_cells[index].length);
     }
 
+    // The index of the first unit from from on that is first or second, or end when none is.
+    static size_t FindEither(const wchar_t* units, size_t from, size_t end, wchar_t first, wchar_t second);
+
 protected:
     // One record of one or more lines (a quoted cell may hold line ends); false at the end of the
     // file.
