@@ -89,22 +89,22 @@ public:
     // One index entry: the record's key, 0x09, the record's offset and 0x0E, 0xF7.
     void PutIndexEntry(std::wstring_view key, uint32_t offset)
     {
-        uint8_t* const start = m_out.Reserve(4 * key.size() + kEntryFraming);
-        uint8_t* out = Put(start, key, false);
-        *out++ = 0x09;
-        for (int shift = 0; shift < 32; shift += 8)
-            *out++ = static_cast<uint8_t>(offset >> shift);
-        *out++ = 0x0E;
-        *out++ = 0xF7;
-        m_out.Commit(static_cast<size_t>(out - start));
+        Put(key, false);
+        const uint8_t framing[kEntryFraming] = {0x09,
+                                                static_cast<uint8_t>(offset),
+                                                static_cast<uint8_t>(offset >> 8),
+                                                static_cast<uint8_t>(offset >> 16),
+                                                static_cast<uint8_t>(offset >> 24),
+                                                0x0E,
+                                                0xF7};
+        m_out.Append(framing, sizeof framing);
     }
     // The record read last: its cells joined by tabs (a missing cell is empty), the first line
     // end of each cell a line feed for the printer, then 0x0E, 0xF7.
     void PutRecord(CCsvReader& database, size_t fields)
     {
-        // The cells are parts of the record's text, and a tab stands between two.
-        uint8_t* const start = m_out.Reserve(4 * database.Text().size() + fields + 2);
-        uint8_t* out = start;
+        static constexpr uint8_t kTab = 0x09;
+        static constexpr uint8_t kEnd[2] = {0x0E, 0xF7};
         if (database.IsPlain()) {
             // The cells need not be split off: the last one leaves out the record's line feed.
             std::wstring_view text = database.Text();
@@ -112,30 +112,46 @@ public:
                 text.remove_suffix(1);
             size_t tabs = fields > 0 ? fields - 1 : 0;
             if (fields > 0)
-                out = Put(out, text, true, &tabs);
+                Put(text, true, &tabs);
             for (; tabs > 0; --tabs)
-                *out++ = 0x09;
+                m_out.Append(&kTab, 1);
         } else {
             database.SplitRecord(fields);
             for (size_t f = 0; f < fields; ++f) {
                 if (f > 0)
-                    *out++ = 0x09;
-                out = Put(out, database.Cell(f), true);
+                    m_out.Append(&kTab, 1);
+                Put(database.Cell(f), true);
             }
         }
-        *out++ = 0x0E;
-        *out++ = 0xF7;
-        m_out.Commit(static_cast<size_t>(out - start));
+        m_out.Append(kEnd, sizeof kEnd);
     }
     void Flush() { m_out.Flush(); }
     uint64_t Written() const { return m_out.Written(); }
 
 private:
-    // Writes the units' bytes at out, which has room for four a unit, and returns their end. With
-    // lineEnd, the first carriage return or line feed of a cell is a line feed. Without tabs the
-    // text is one cell; with them it is cells between commas, each comma written as a tab while
-    // *tabs (counted down) allows, and the text ends at the next comma.
-    uint8_t* Put(uint8_t* out, std::wstring_view text, bool lineEnd, size_t* tabs = nullptr)
+    // Writes the units' bytes. With lineEnd, the first carriage return or line feed of a cell is
+    // a line feed. Without tabs the text is one cell; with them it is cells between commas, each
+    // comma written as a tab while *tabs (counted down) allows, and the text ends at the next
+    // comma.
+    void Put(std::wstring_view text, bool lineEnd, size_t* tabs = nullptr)
+    {
+        // Room for the longest bytes of a run of units is taken at once.
+        constexpr size_t kRun = 4096;
+        while (!text.empty()) {
+            const std::wstring_view run = text.substr(0, kRun);
+            uint8_t* const start = m_out.Reserve(4 * run.size());
+            uint8_t* out = start;
+            const size_t taken = PutRun(out, run, lineEnd, tabs);
+            m_out.Commit(static_cast<size_t>(out - start));
+            if (taken < run.size())
+                return;
+            text.remove_prefix(taken);
+        }
+    }
+
+    // Put for units whose bytes fit at out; returns the units taken, fewer than there are when a
+    // comma ends the cells.
+    size_t PutRun(uint8_t*& out, std::wstring_view text, bool& lineEnd, size_t* tabs)
     {
         // Plain units are narrowed eight a step as long as the text begins with them (before any
         // line end, then).
@@ -180,7 +196,7 @@ private:
             }
             out += m_units.Convert(unit, out);
         }
-        return out;
+        return i;
     }
 
     CBlockWriter m_out;
