@@ -5,10 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-class CCsvFile;
+class CCsvReader;
 class CWx3File;
 
 class CCnvCsv {
@@ -16,19 +14,20 @@ public:
     static constexpr int32_t kMaxRecords = 65000;
     static constexpr int32_t kMaxFields = 100;
 
-    // Writes the whole body, header placeholder first.
-    CCnvCsv(const CCsvFile& csv, CWx3File& file);
-    virtual ~CCnvCsv() = default;
+    // What the body's header needs, read from the database before anything is written.
+    struct Counts {
+        int32_t records = 0;     // at most kMaxRecords
+        int32_t fields = 0;      // at most kMaxFields
+        uint32_t indexSize = 0;  // bytes of the record index
+    };
 
-    // The counts that reach the transfer file.
-    static int32_t GetRecordCount(const CCsvFile& csv);
-    static int32_t GetFieldCount(const CCsvFile& csv);
-    // The byte size of the record index.
-    static uint32_t MeasureRecordIndex(const CCsvFile& csv);
-    // Writes the index of the records at the given offsets, counted from the first record.
-    static void WriteRecordIndex(const CCsvFile& csv, const std::vector<uint32_t>& offsets, CWx3File& file);
-    // Writes the records; returns the offset of each from the first.
-    static std::vector<uint32_t> WriteRecords(const CCsvFile& csv, CWx3File& file);
+    // Reads the database once for its counts; the reader stands after the last record counted.
+    static Counts Measure(CCsvReader& database);
+    // Writes the whole body, header placeholder first, reading the database again from its first
+    // record: each record is converted once, and its index entry and the record itself are
+    // written side by side, the index in front of the records.
+    CCnvCsv(CCsvReader& database, const Counts& counts, CWx3File& file);
+    virtual ~CCnvCsv() = default;
 };
 
 // The local wall-clock time as a FILETIME, in whole seconds.

@@ -20,10 +20,16 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
         // The reader takes a narrow database as it is; its UTF-16 copy is made only for the
         // header step's profile read, when that read can find anything.
         CMakeUniFile view(source, CMakeUniFile::copyWhenAsked);
-        CCsvFile database(view);
+        // The database is read twice, a record at a time: for its counts before the output is
+        // made, then for the body.
+        CCsvReader database;
+        database.Open(view);
+        const CCnvCsv::Counts counts = CCnvCsv::Measure(database);
         CWx3File file(transferPath ? std::wstring(transferPath) : std::wstring(),
                       CFile::modeCreate | CFile::modeReadWrite);
-        CCnvCsv(database, file);
+        CCnvCsv(database, counts, file);
+        // Whether the header step's profile read can find anything, from the bytes read already.
+        const bool mayHoldSection = database.MayHoldTemplateSection();
         database.Close();
 
         const std::wstring title = CFileUtil::GetTitle(source);
@@ -43,7 +49,7 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
         else if (length % 256 == 0)
             file.Write16(&zero);
 
-        file.Finish(kKindDatabase, source, view.ViewForTemplateSection());
+        file.Finish(kKindDatabase, source, view.ViewForTemplateSection(mayHoldSection));
         file.Close();
     } catch (...) {
         LastErrorCode = 6;

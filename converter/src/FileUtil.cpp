@@ -172,6 +172,9 @@ std::wstring CFileUtil::CreateUniqueFile(const std::wstring& stem, const std::ws
 }
 
 namespace {
+constexpr char kSectionName[] = "template";
+constexpr size_t kNameLength = sizeof kSectionName - 1;
+
 // Whether any of the eight bytes at p is a "t" or a "T".
 bool AnyLetterT(const uint8_t* p)
 {
@@ -180,50 +183,70 @@ bool AnyLetterT(const uint8_t* p)
     word = (word | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
     return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
 }
+
+// Whether the name, in single bytes or UTF-16 either way round and any case, lies wholly in the
+// bytes (as UTF-16 the byte before it counts too).
+bool HoldsSectionName(const uint8_t* bytes, size_t size)
+{
+    auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kSectionName[k]; };
+    for (size_t i = 0; i < size; ++i) {
+        while (i + 8 <= size && !AnyLetterT(bytes + i))
+            i += 8;
+        if (i >= size)
+            break;
+        if (!letter(bytes[i], 0))
+            continue;
+        bool narrow = i + kNameLength <= size;
+        for (size_t k = 1; narrow && k < kNameLength; ++k)
+            narrow = letter(bytes[i + k], k);
+        bool little = i + 2 * kNameLength <= size;
+        for (size_t k = 0; little && k < kNameLength; ++k)
+            little = letter(bytes[i + 2 * k], k) && bytes[i + 2 * k + 1] == 0;
+        bool big = i >= 1 && i - 1 + 2 * kNameLength <= size;
+        for (size_t k = 0; big && k < kNameLength; ++k)
+            big = bytes[i - 1 + 2 * k] == 0 && letter(bytes[i + 2 * k], k);
+        if (narrow || little || big)
+            return true;
+    }
+    return false;
+}
 }  // namespace
+
+static_assert(CTemplateNameSearch::kOverlap == 2 * kNameLength, "a name and the byte before it");
+
+bool CTemplateNameSearch::Look(const uint8_t* bytes, size_t count)
+{
+    if (m_found || count == 0)
+        return m_found;
+    // A name that straddles two blocks lies in the end of the one and the start of the other.
+    uint8_t joint[2 * kOverlap];
+    const size_t head = count < kOverlap ? count : kOverlap;
+    std::memcpy(joint + m_tailSize, bytes, head);
+    std::memcpy(joint, m_tail, m_tailSize);
+    const size_t jointSize = m_tailSize + head;
+    m_found = HoldsSectionName(joint, jointSize) || HoldsSectionName(bytes, count);
+    const uint8_t* tail = count >= kOverlap ? bytes + count - kOverlap : joint + jointSize - std::min(jointSize, kOverlap);
+    m_tailSize = count >= kOverlap ? kOverlap : std::min(jointSize, kOverlap);
+    std::memmove(m_tail, tail, m_tailSize);
+    return m_found;
+}
 
 // The header step reads [Template] DatabaseFile through the profile reader, which parses the
 // whole file: for a large picture or raw data file that costs more than the conversion.
 bool CFileUtil::MayHoldTemplateSection(const std::wstring& path)
 {
-    static constexpr char kName[] = "template";
-    static constexpr size_t kLength = sizeof kName - 1;
-    static constexpr size_t kOverlap = 2 * kLength;
     CFile file;
     if (!file.Open(path, kReadShared))
         return true;
-    auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kName[k]; };
-    std::vector<uint8_t> buffer(kOverlap + (1 << 16));
-    size_t kept = 0;
+    CTemplateNameSearch search;
+    CKeptBuffer<uint8_t> buffer(1 << 16);
     try {
         for (;;) {
-            const UINT got = file.Read(buffer.data() + kept, static_cast<UINT>(buffer.size() - kept));
-            const size_t size = kept + got;
-            for (size_t i = 0; i < size; ++i) {
-                while (i + 8 <= size && !AnyLetterT(buffer.data() + i))
-                    i += 8;
-                if (i >= size)
-                    break;
-                if (!letter(buffer[i], 0))
-                    continue;
-                bool narrow = i + kLength <= size;
-                for (size_t k = 1; narrow && k < kLength; ++k)
-                    narrow = letter(buffer[i + k], k);
-                bool little = i + 2 * kLength <= size;
-                for (size_t k = 0; little && k < kLength; ++k)
-                    little = letter(buffer[i + 2 * k], k) && buffer[i + 2 * k + 1] == 0;
-                bool big = i >= 1 && i - 1 + 2 * kLength <= size;
-                for (size_t k = 0; big && k < kLength; ++k)
-                    big = buffer[i - 1 + 2 * k] == 0 && letter(buffer[i + 2 * k], k);
-                if (narrow || little || big)
-                    return true;
-            }
+            const UINT got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
             if (got == 0)
                 return false;
-            // A name may straddle two reads.
-            kept = size < kOverlap ? size : kOverlap;
-            std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(size - kept),
-                      buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.begin());
+            if (search.Look(buffer.data(), got))
+                return true;
         }
     } catch (const CFileException&) {
         return true;

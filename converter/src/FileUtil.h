@@ -48,18 +48,84 @@ public:
     static bool MayHoldTemplateSection(const std::wstring& path);
 };
 
+// Looks for a "Template" section name as CFileUtil::MayHoldTemplateSection does, in a file's bytes
+// given a block at a time.
+class CTemplateNameSearch {
+public:
+    static constexpr size_t kOverlap = 16;  // the name as UTF-16, and the byte before it
+
+    // Looks at the file's next bytes; true once the name may be in the bytes seen so far.
+    bool Look(const uint8_t* bytes, size_t count);
+    bool Found() const { return m_found; }
+
+private:
+    uint8_t m_tail[kOverlap] = {};  // the last bytes seen
+    size_t m_tailSize = 0;
+    bool m_found = false;
+};
+
+// A vector whose storage goes to a small store of the process when it is done with, for the next
+// one to take. Memory that a process touches for the first time costs a page fault a page (under
+// Wine on a virtual machine about 5 ms a megabyte, more than streaming a file through it), and the
+// heap gives a large block back to the system when it is freed: the blocks that conversions read
+// and write their files through would be touched anew by every conversion.
+template <typename T>
+class CKeptBuffer : public std::vector<T> {
+public:
+    explicit CKeptBuffer(size_t size = 0) : std::vector<T>(Take()) { this->resize(size); }
+    ~CKeptBuffer()
+    {
+        std::vector<std::vector<T>>& store = Store();
+        if (this->capacity() * sizeof(T) > kLargest || store.size() >= kMost)
+            return;
+        try {
+            store.push_back(std::move(static_cast<std::vector<T>&>(*this)));
+        } catch (...) {
+            // Not kept, then: the storage goes back to the heap.
+        }
+    }
+    CKeptBuffer(const CKeptBuffer&) = delete;
+    CKeptBuffer& operator=(const CKeptBuffer&) = delete;
+
+private:
+    static constexpr size_t kMost = 8;
+    static constexpr size_t kLargest = size_t{1} << 20;  // bytes
+
+    static std::vector<std::vector<T>>& Store()
+    {
+        static std::vector<std::vector<T>> store;
+        return store;
+    }
+    static std::vector<T> Take()
+    {
+        std::vector<std::vector<T>>& store = Store();
+        if (store.empty())
+            return {};
+        std::vector<T> kept = std::move(store.back());
+        store.pop_back();
+        return kept;
+    }
+};
+
 // Bytes gathered into blocks on their way to a file, so that many small pieces cost one write a
 // block.
 class CBlockWriter {
 public:
-    explicit CBlockWriter(CFile& file, size_t block = size_t{1} << 16) : m_file(file), m_buffer(block) {}
+    static constexpr uint64_t kAppend = UINT64_MAX;
+
+    // The blocks go where the file stands; given a position, they go there one after another
+    // whatever the file does in between, so that two writers can fill two parts of one file.
+    explicit CBlockWriter(CFile& file, size_t block = size_t{1} << 16, uint64_t position = kAppend)
+        : m_file(file), m_buffer(block), m_position(position)
+    {
+    }
 
     void Append(const uint8_t* bytes, size_t count)
     {
         if (m_used + count > m_buffer.size()) {
             Flush();
             if (count > m_buffer.size()) {
-                m_file.Write(bytes, static_cast<UINT>(count));
+                WriteOut(bytes, count);
                 m_written += count;
                 return;
             }
@@ -68,11 +134,15 @@ public:
         m_used += count;
         m_written += count;
     }
-    // Room for at most count bytes at the end, of which Commit keeps the first ones.
+    // Room for at most count bytes at the end, of which Commit keeps the first ones; a piece
+    // larger than a block gets a buffer that holds it.
     uint8_t* Reserve(size_t count)
     {
-        if (m_used + count > m_buffer.size())
+        if (m_used + count > m_buffer.size()) {
             Flush();
+            if (count > m_buffer.size())
+                m_buffer.resize(count);
+        }
         return m_buffer.data() + m_used;
     }
     void Commit(size_t count)
@@ -83,15 +153,25 @@ public:
     void Flush()
     {
         if (m_used)
-            m_file.Write(m_buffer.data(), static_cast<UINT>(m_used));
+            WriteOut(m_buffer.data(), m_used);
         m_used = 0;
     }
     // The bytes appended so far.
     uint64_t Written() const { return m_written; }
 
 private:
+    void WriteOut(const uint8_t* bytes, size_t count)
+    {
+        if (m_position != kAppend) {
+            m_file.Seek(static_cast<int64_t>(m_position), CFile::begin);
+            m_position += count;
+        }
+        m_file.Write(bytes, static_cast<UINT>(count));
+    }
+
     CFile& m_file;
-    std::vector<uint8_t> m_buffer;
+    CKeptBuffer<uint8_t> m_buffer;
     size_t m_used = 0;
     uint64_t m_written = 0;
+    uint64_t m_position;
 };

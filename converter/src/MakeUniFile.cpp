@@ -50,10 +50,10 @@ CMakeUniFile::CMakeUniFile(const std::wstring& sourcePath, CopyTime when) : m_so
     MakeCopy(data.Get(), length);
 }
 
-std::wstring CMakeUniFile::ViewForTemplateSection()
+std::wstring CMakeUniFile::ViewForTemplateSection(bool mayHoldSection)
 {
     const std::wstring& view = m_copyPending ? m_sourcePath : m_viewPath;
-    if (view.empty() || !CFileUtil::MayHoldTemplateSection(view))
+    if (view.empty() || !mayHoldSection)
         return std::wstring();
     if (m_copyPending) {
         CMemAlloc data;

@@ -23,9 +23,10 @@ public:
     int32_t SourceIsUnicode() const { return m_sourceIsUtf16; }
     // True while the source is narrow text of the ANSI code page whose copy is put off.
     bool HasPendingCopy() const { return m_copyPending; }
-    // The view for a read of the section [Template]: the copy of a narrow source is made now when
-    // the source may hold that section; empty when there is no view or the read would give nothing.
-    std::wstring ViewForTemplateSection();
+    // The view for a read of the section [Template], given whether the file of the view may hold
+    // that section (CFileUtil::MayHoldTemplateSection): the copy of a narrow source is made now
+    // when it may; empty when there is no view or the read would give nothing.
+    std::wstring ViewForTemplateSection(bool mayHoldSection);
 
 private:
     void MakeCopy(const uint8_t* bytes, uint64_t length);

@@ -11,6 +11,8 @@
 
 namespace {
 constexpr size_t kFlushThreshold = 1 << 16;
+// Pieces this large are written as they come.
+constexpr size_t kDirectWrite = 1 << 12;
 
 void Put16(uint8_t* at, uint16_t value)
 {
@@ -118,10 +120,10 @@ void CWx3File::Flush() const
 
 void CWx3File::Write(const void* buffer, UINT count)
 {
-    if (m_pending.size() + count >= kFlushThreshold) {
+    if (m_pending.size() + count >= kFlushThreshold || count >= kDirectWrite) {
         Flush();
-        if (count >= kFlushThreshold) {
-            CFile::Write(buffer, count);  // a large block needs no gathering
+        if (count >= kDirectWrite) {
+            CFile::Write(buffer, count);  // a block needs no gathering
             return;
         }
     }
@@ -193,7 +195,7 @@ int32_t CWx3File::Finish(uint16_t kind, const std::wstring& sourcePath, const st
             CMemoryException::Throw();
 
         // The body is summed as it is read back, a block at a time.
-        std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(bodyLength, kFlushThreshold)));
+        CKeptBuffer<uint8_t> block(static_cast<size_t>(std::min<int64_t>(bodyLength, kFlushThreshold)));
         Seek(kHeaderSize, begin);
         uint32_t sum = 0;
         for (uint64_t left = static_cast<uint64_t>(bodyLength); left > 0;) {

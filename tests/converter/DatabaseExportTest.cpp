@@ -199,6 +199,47 @@ TEST_F(DatabaseExport, CellsInTheCodePageOfEachCharacterMode)
     }
 }
 
+TEST_F(DatabaseExport, RecordsWithoutQuotesReadLikeTheirQuotedTwins)
+{
+    // Records of any width, with lone carriage returns, control and non-ASCII units in their
+    // cells, against the same cells each in quotes: the transfer files agree. Short and long cells
+    // and records put separators on either side of the writer's eight-unit steps.
+    std::mt19937 random(116);
+    const std::wstring letters = L"abcXYZ019 ./-\x7F\x0E\x01\r\u00E9\u00FF\u3042\uFFF7";
+    std::wstring plain;
+    std::wstring quoted;
+    for (int r = 0; r < 3000; ++r) {
+        const size_t cells = r == 0 ? 5 : 1 + random() % 9;
+        std::wstring cell;
+        for (size_t c = 0; c < cells; ++c) {
+            cell.clear();
+            for (size_t n = random() % 4 == 0 ? 0 : random() % 20; n > 0; --n)
+                cell += random() % 3 ? letters[random() % 6] : letters[random() % letters.size()];
+            plain += (c ? L"," : L"") + cell;
+            quoted += (c ? L"," : L"") + (L"\"" + cell + L"\"");
+        }
+        // A carriage return that ends the last cell stays in it before a carriage return and a
+        // line feed only.
+        const wchar_t* end = random() % 2 || (!cell.empty() && cell.back() == L'\r') ? L"\r\n" : L"\n";
+        plain += end;
+        quoted += end;
+    }
+    auto narrow = [](const std::wstring& text) {
+        Bytes bytes;
+        for (wchar_t unit : text)
+            bytes.push_back(static_cast<uint8_t>(unit < 0x100 ? unit : '?'));
+        return bytes;
+    };
+    for (bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16" : "ANSI");
+        const Bytes fromPlain = Convert(L"twin.csv", utf16 ? Utf16(plain) : narrow(plain));
+        const Bytes fromQuoted = Convert(L"twin.csv", utf16 ? Utf16(quoted) : narrow(quoted));
+        ASSERT_GT(fromPlain.size(), 50000u);
+        EXPECT_EQ(Le16(fromPlain, 130), 3000);
+        EXPECT_TRUE(Slice(fromPlain, kBody, fromPlain.size() - kBody) == Slice(fromQuoted, kBody, fromQuoted.size() - kBody));
+    }
+}
+
 TEST_F(DatabaseExport, TrailerPadsOddLengthsAndMultiplesOf256)
 {
     // One record "a", m times "x": the file is 162 + m bytes long before the padding.
@@ -271,6 +312,29 @@ TEST_F(DatabaseExport, TemplateSectionEndsTheDatabaseAndNamesIt)
     Bytes file = Convert(L"tail.csv", AsBytes("a,b\r\n[Template]\r\nDatabaseFile=orders.csv\r\n"));
     EXPECT_EQ(Le16(file, 130), 1);
     EXPECT_EQ(Slice(file, 48, 16), Concat({AsBytes("orders"), Bytes(10, 0)}));
+
+    // Far past the records that reach the file, where the reader stops reading records, the section
+    // still names the database, in any case and either encoding.
+    std::string records;
+    for (int r = 0; r < 80000; ++r)
+        records.append("k").append(std::to_string(r)).append(",v\r\n");
+    std::wstring wideRecords(records.begin(), records.end());
+    struct Case {
+        const char* what;
+        Bytes content;
+        Bytes name;
+    } cases[] = {
+        {"ANSI", AsBytes(records + "[template]\r\nDatabaseFile=later.csv\r\n"), AsBytes("later")},
+        {"UTF-16, big-endian", Utf16(wideRecords + L"[TEMPLATE]\r\nDatabaseFile=wide.csv\r\n", true),
+         AsBytes("wide")},
+        {"no section", AsBytes(records), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file = Convert(L"long.csv", c.content);
+        EXPECT_EQ(Le16(file, 130), 65000);
+        EXPECT_EQ(Slice(file, 48, 16), Concat({c.name, Bytes(16 - c.name.size(), 0)}));
+    }
 }
 
 TEST_F(DatabaseExport, AtMost65000Records)

@@ -100,33 +100,40 @@ TEST(FileUtil, PathsAreMadeAbsolute)
     EXPECT_EQ(CFileUtil::MakeAbsolute(L"C:\\x\\y.tlq"), L"C:\\x\\y.tlq");
 }
 
+namespace {
+Bytes Wide(const std::string& text, bool bigEndian)
+{
+    Bytes bytes;
+    for (char c : text)
+        bytes.insert(bytes.end(), bigEndian ? std::initializer_list<uint8_t>{0, static_cast<uint8_t>(c)}
+                                            : std::initializer_list<uint8_t>{static_cast<uint8_t>(c), 0});
+    return bytes;
+}
+
+// A section name or a near miss, and whether the search must take it for the name.
+struct SectionName {
+    const char* what;
+    Bytes bytes;
+    bool found;
+};
+}  // namespace
+
 TEST(FileUtil, TemplateSectionNameIsFoundInEveryEncodingAndPlace)
 {
     // The name in single bytes or UTF-16 either way round, any case, on either side of eight-byte
     // steps and of the 64 KB reads, amid text full of near misses; a near miss alone is no match.
     TempFolder folder;
     const std::wstring path = folder / L"scan.bin";
-    auto wide = [](const std::string& text, bool bigEndian) {
-        Bytes bytes;
-        for (char c : text)
-            bytes.insert(bytes.end(), bigEndian ? std::initializer_list<uint8_t>{0, static_cast<uint8_t>(c)}
-                                                : std::initializer_list<uint8_t>{static_cast<uint8_t>(c), 0});
-        return bytes;
-    };
-    struct Name {
-        const char* what;
-        Bytes bytes;
-        bool found;
-    } names[] = {
+    const SectionName names[] = {
         {"narrow", AsBytes("TeMpLaTe"), true},
-        {"little-endian", wide("template", false), true},
-        {"big-endian", wide("Template", true), true},
+        {"little-endian", Wide("template", false), true},
+        {"big-endian", Wide("Template", true), true},
         {"cut short", AsBytes("Templat"), false},
         {"spaced", AsBytes("temp late"), false},
-        {"wide, one byte off", wide("templatx", false), false},
+        {"wide, one byte off", Wide("templatx", false), false},
     };
     const std::string filler = "tempo, Tea; TEMPLAr t";
-    for (const Name& name : names) {
+    for (const SectionName& name : names) {
         for (size_t at : {0u, 1u, 7u, 8u, 9u, 65530u, 65535u, 65536u, 65541u, 131069u}) {
             SCOPED_TRACE(std::string(name.what) + " at " + std::to_string(at));
             Bytes content;
@@ -141,4 +148,31 @@ TEST(FileUtil, TemplateSectionNameIsFoundInEveryEncodingAndPlace)
     WriteBytes(path, {});
     EXPECT_FALSE(CFileUtil::MayHoldTemplateSection(path));
     EXPECT_TRUE(CFileUtil::MayHoldTemplateSection(folder / L"missing.bin"));
+}
+
+TEST(FileUtil, TemplateSectionNameIsFoundInBlocksOfAnySize)
+{
+    // The database reader hands the search the blocks it happens to read: a name is found however
+    // the bytes are cut, also into pieces shorter than the name.
+    const SectionName names[] = {
+        {"narrow", AsBytes("tEMPLATE"), true},
+        {"little-endian", Wide("TEMPLATE", false), true},
+        {"big-endian", Wide("template", true), true},
+        {"cut short", AsBytes("templat"), false},
+        {"wide, one byte off", Wide("xemplate", true), false},
+    };
+    for (const SectionName& name : names) {
+        for (size_t block : {1u, 2u, 5u, 15u, 16u, 17u, 31u, 64u}) {
+            for (size_t at = 0; at < 40; at += 3) {
+                SCOPED_TRACE(std::string(name.what) + ", blocks of " + std::to_string(block) + ", at " +
+                             std::to_string(at));
+                Bytes content(80, '-');
+                std::copy(name.bytes.begin(), name.bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(at));
+                CTemplateNameSearch search;
+                for (size_t start = 0; start < content.size(); start += block)
+                    search.Look(content.data() + start, std::min(block, content.size() - start));
+                EXPECT_EQ(search.Found(), name.found);
+            }
+        }
+    }
 }
