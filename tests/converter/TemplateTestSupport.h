@@ -99,8 +99,9 @@ inline Words JoinWords(std::initializer_list<Words> parts)
 }
 
 // The marker words that open a barcode's numbering field (mode 0 printer code of "1") and the
-// one that closes it.
-inline const Words kFieldStart = {0xF760, 0x06F1, 0x1000, 0xF762, 0x1431, 0xF763};
+// one that closes it. A copy per test file: as an inline variable its data section differed in
+// size between files in the i686 link.
+const Words kFieldStart = {0xF760, 0x06F1, 0x1000, 0xF762, 0x1431, 0xF763};
 constexpr uint16_t kFieldEnd = 0xF761;
 
 // Barcode words of narrow text, as the printer takes its bytes.
