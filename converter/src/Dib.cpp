@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "FileUtil.h"
 #include "classlib/File.h"
 
 namespace {
@@ -68,10 +69,14 @@ uint8_t LastByteMask(int32_t width)
     return (width & 7) ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
 }
 
-// Reads a file through a buffer, never past a limit.
+// Reads a file through a buffer, never past a limit. A search given to it sees the file's bytes
+// from the start as long as they are read in order, so that they need not be read again for it.
 class ByteSource {
 public:
-    ByteSource(CFile& file, uint64_t limit) : m_file(file), m_limit(limit), m_buffer(kChunk) {}
+    ByteSource(CFile& file, uint64_t limit, CTemplateNameSearch* search)
+        : m_file(file), m_limit(limit), m_buffer(kChunk), m_search(search)
+    {
+    }
 
     void Seek(uint64_t position) { m_position = position; }
     void SetLimit(uint64_t limit) { m_limit = limit; }
@@ -114,6 +119,10 @@ private:
         const uint64_t want = std::min<uint64_t>(kChunk, m_limit - m_position);
         m_file.Seek(static_cast<int64_t>(m_position), CFile::begin);
         m_size = m_file.Read(m_buffer.data(), static_cast<UINT>(want));
+        if (m_search && m_start <= m_search->Seen() && m_search->Seen() < m_start + m_size) {
+            const size_t seen = static_cast<size_t>(m_search->Seen() - m_start);
+            m_search->Look(m_buffer.data() + seen, m_size - seen);
+        }
     }
 
     CFile& m_file;
@@ -122,6 +131,7 @@ private:
     uint64_t m_start = 0;
     size_t m_size = 0;
     std::vector<uint8_t> m_buffer;
+    CTemplateNameSearch* m_search;
 };
 
 // One colour channel of a pixel with bit fields, scaled to 0..255.
@@ -538,7 +548,7 @@ void TransposeBits(const DibImage& source, bool fromTop, bool invert, int32_t ro
     }
 }
 
-int32_t CDib::Load(const std::wstring& path)
+int32_t CDib::Load(const std::wstring& path, CTemplateNameSearch* search)
 {
     Clear();
     CFile file;
@@ -547,7 +557,7 @@ int32_t CDib::Load(const std::wstring& path)
     ++s_filesOpened;
     try {
         const uint64_t length = file.GetLength();
-        ByteSource in(file, length);
+        ByteSource in(file, length, search);
         Layout layout;
         if (!ReadLayout(in, length, layout))
             return 0;
