@@ -18,12 +18,15 @@ extern "C" int32_t WINAPI CnvBmpToWx3W(const wchar_t* picturePath, const wchar_t
         CWx3File file(transferPath ? std::wstring(transferPath) : std::wstring(),
                       CFile::modeCreate | CFile::modeReadWrite);
         CDib picture;
-        if (!picture.Load(source))
+        // The header step's [Template] search looks at the bytes as the decoder reads them.
+        CTemplateNameSearch search;
+        if (!picture.Load(source, &search))
             CFileException::Throw(CFileException::fileNotFound, source, ERROR_FILE_NOT_FOUND);
         if (!CCnvBmp().ConvertBitmap(picture, file))
             return 0;
         file.PadToEven();
-        file.Finish(kKindPicture, source, source);
+        const bool mayHoldSection = CFileUtil::MayHoldTemplateSection(source, search);
+        file.Finish(kKindPicture, source, mayHoldSection ? source : std::wstring());
         file.Close();
     } catch (const CFileException& e) {
         e.ReportError();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "FileUtil.h"
 #include "classlib/File.h"
 
 namespace {
@@ -68,10 +69,14 @@ uint8_t LastByteMask(int32_t width)
     return (width & 7) ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
 }
 
-// Reads a file through a buffer, never past a limit.
+// Reads a file through a buffer, never past a limit. A search given to it sees the file's bytes
+// from the start as long as they are read in order, so that they need not be read again for it.
 class ByteSource {
 public:
-    ByteSource(CFile& file, uint64_t limit) : m_file(file), m_limit(limit), m_buffer(kChunk) {}
+    ByteSource(CFile& file, uint64_t limit, CTemplateNameSearch* search)
+        : m_file(file), m_limit(limit), m_buffer(kChunk), m_search(search)
+    {
+    }
 
     void Seek(uint64_t position) { m_position = position; }
     void SetLimit(uint64_t limit) { m_limit = limit; }
@@ -96,6 +101,24 @@ public:
         return true;
     }
 
+    // The next count bytes (at most a row of the widest picture) where they lie in the buffer;
+    // null when the file ends first.
+    const uint8_t* Next(size_t count)
+    {
+        if (count > kChunk)
+            return nullptr;
+        if (m_position > m_limit || count > m_limit - m_position)
+            return nullptr;
+        if (m_position < m_start || m_position + count > m_start + m_size) {
+            Fill();
+            if (m_size < count)
+                return nullptr;  // the file is shorter than it was
+        }
+        const uint8_t* bytes = m_buffer.data() + (m_position - m_start);
+        m_position += count;
+        return bytes;
+    }
+
     bool Byte(uint8_t& value)
     {
         if (m_position >= m_start && m_position < m_start + m_size && m_position < m_limit) {
@@ -106,14 +129,26 @@ public:
     }
 
 private:
-    static constexpr size_t kChunk = 1 << 16;
+    static constexpr size_t kChunk = 1 << 18;
+    static_assert(kChunk >= 4 * size_t{CDib::kMaxSide}, "a row of the widest picture fits the buffer");
 
+    // Fills the buffer from the position on; what it holds of that already moves to its front.
     void Fill()
     {
+        size_t kept = 0;
+        if (m_position >= m_start && m_position < m_start + m_size) {
+            kept = static_cast<size_t>(m_start + m_size - m_position);
+            std::memmove(m_buffer.data(), m_buffer.data() + (m_position - m_start), kept);
+        }
         m_start = m_position;
-        const uint64_t want = std::min<uint64_t>(kChunk, m_limit - m_position);
-        m_file.Seek(static_cast<int64_t>(m_position), CFile::begin);
-        m_size = m_file.Read(m_buffer.data(), static_cast<UINT>(want));
+        const uint64_t left = m_limit - m_position;
+        const uint64_t want = kept >= left ? 0 : std::min<uint64_t>(kChunk - kept, left - kept);
+        m_file.Seek(static_cast<int64_t>(m_position + kept), CFile::begin);
+        m_size = kept + m_file.Read(m_buffer.data() + kept, static_cast<UINT>(want));
+        if (m_search && m_start <= m_search->Seen() && m_search->Seen() < m_start + m_size) {
+            const size_t seen = static_cast<size_t>(m_search->Seen() - m_start);
+            m_search->Look(m_buffer.data() + seen, m_size - seen);
+        }
     }
 
     CFile& m_file;
@@ -121,7 +156,8 @@ private:
     uint64_t m_position = 0;
     uint64_t m_start = 0;
     size_t m_size = 0;
-    std::vector<uint8_t> m_buffer;
+    CKeptBuffer<uint8_t> m_buffer;
+    CTemplateNameSearch* m_search;
 };
 
 // One colour channel of a pixel with bit fields, scaled to 0..255.
@@ -356,7 +392,6 @@ private:
 
     bool DecodeRows(std::vector<uint8_t>& bits)
     {
-        std::vector<uint8_t> row(static_cast<size_t>(m_layout.stride));
         std::vector<Channel> channels;  // red, green, blue of 16- and 32-bit pixels
         if (m_layout.bitCount == 16 || m_layout.bitCount == 32)
             for (uint32_t mask : m_layout.masks)
@@ -370,11 +405,11 @@ private:
         const int32_t width = m_layout.width;
         m_in.Seek(m_layout.dataOffset);
         for (int32_t fileRow = 0; fileRow < m_layout.height; ++fileRow) {
-            if (!m_in.Read(row.data(), row.size()))
+            const uint8_t* in = m_in.Next(static_cast<size_t>(m_layout.stride));
+            if (!in)
                 return false;
             const int32_t stored = m_layout.topDown ? m_layout.height - 1 - fileRow : fileRow;
             uint8_t* out = bits.data() + static_cast<size_t>(stored) * m_bytesPerRow;
-            const uint8_t* in = row.data();
             switch (m_layout.bitCount) {
             case 1: {
                 const int32_t bytes = (width + 7) / 8;
@@ -538,7 +573,7 @@ void TransposeBits(const DibImage& source, bool fromTop, bool invert, int32_t ro
     }
 }
 
-int32_t CDib::Load(const std::wstring& path)
+int32_t CDib::Load(const std::wstring& path, CTemplateNameSearch* search)
 {
     Clear();
     CFile file;
@@ -547,7 +582,7 @@ int32_t CDib::Load(const std::wstring& path)
     ++s_filesOpened;
     try {
         const uint64_t length = file.GetLength();
-        ByteSource in(file, length);
+        ByteSource in(file, length, search);
         Layout layout;
         if (!ReadLayout(in, length, layout))
             return 0;

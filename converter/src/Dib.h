@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CTemplateNameSearch;
+
 // A one-bit bitmap as the converters read it: stored rows, bottom row first, each padded to a
 // whole number of 32-bit words, the most significant bit of a byte the leftmost pixel.
 struct DibImage {
@@ -48,8 +50,10 @@ public:
     CDib(const CDib&) = delete;
     CDib& operator=(const CDib&) = delete;
 
-    // 1 when the file was read as a picture, else 0 (the object then holds no picture).
-    virtual int32_t Load(const std::wstring& path);
+    // 1 when the file was read as a picture, else 0 (the object then holds no picture). A search
+    // given sees the bytes read from the start of the file on (CFileUtil::MayHoldTemplateSection
+    // goes on from there).
+    virtual int32_t Load(const std::wstring& path, CTemplateNameSearch* search = nullptr);
     // How many times Load opened a picture file in this process.
     static uint64_t FilesOpened() { return s_filesOpened; }
     // Makes the rotated bitmap: its stored row j is the picture's column j, and bit i of that

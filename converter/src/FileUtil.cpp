@@ -1,5 +1,7 @@
 #include "FileUtil.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -175,13 +177,31 @@ namespace {
 constexpr char kSectionName[] = "template";
 constexpr size_t kNameLength = sizeof kSectionName - 1;
 
-// Whether any of the eight bytes at p is a "t" or a "T".
-bool AnyLetterT(const uint8_t* p)
+// The first "t" or "T" at or after i, or size: sixteen bytes a compare, and four compares a step
+// while there is none (most blocks of a picture hold none at all).
+size_t NextLetterT(const uint8_t* bytes, size_t i, size_t size)
 {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    word = (word | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
-    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i t = _mm_set1_epi8('t');
+    auto letters = [&](size_t at) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        return _mm_cmpeq_epi8(_mm_or_si128(sixteen, lower), t);
+    };
+    for (; i + 64 <= size; i += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(letters(i), letters(i + 16)),
+                                         _mm_or_si128(letters(i + 32), letters(i + 48)));
+        if (_mm_movemask_epi8(any))
+            break;
+    }
+    for (; i + 16 <= size; i += 16) {
+        const int found = _mm_movemask_epi8(letters(i));
+        if (found)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+    for (; i < size; ++i)
+        if ((bytes[i] | 0x20) == 't')
+            return i;
+    return size;
 }
 
 // Whether the name, in single bytes or UTF-16 either way round and any case, lies wholly in the
@@ -189,13 +209,7 @@ bool AnyLetterT(const uint8_t* p)
 bool HoldsSectionName(const uint8_t* bytes, size_t size)
 {
     auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kSectionName[k]; };
-    for (size_t i = 0; i < size; ++i) {
-        while (i + 8 <= size && !AnyLetterT(bytes + i))
-            i += 8;
-        if (i >= size)
-            break;
-        if (!letter(bytes[i], 0))
-            continue;
+    for (size_t i = 0; (i = NextLetterT(bytes, i, size)) < size; ++i) {
         bool narrow = i + kNameLength <= size;
         for (size_t k = 1; narrow && k < kNameLength; ++k)
             narrow = letter(bytes[i + k], k);
@@ -216,6 +230,7 @@ static_assert(CTemplateNameSearch::kOverlap == 2 * kNameLength, "a name and the 
 
 bool CTemplateNameSearch::Look(const uint8_t* bytes, size_t count)
 {
+    m_seen += count;
     if (m_found || count == 0)
         return m_found;
     // A name that straddles two blocks lies in the end of the one and the start of the other.
@@ -235,12 +250,20 @@ bool CTemplateNameSearch::Look(const uint8_t* bytes, size_t count)
 // whole file: for a large picture or raw data file that costs more than the conversion.
 bool CFileUtil::MayHoldTemplateSection(const std::wstring& path)
 {
+    CTemplateNameSearch search;
+    return MayHoldTemplateSection(path, search);
+}
+
+bool CFileUtil::MayHoldTemplateSection(const std::wstring& path, CTemplateNameSearch& search)
+{
+    if (search.Found())
+        return true;
     CFile file;
     if (!file.Open(path, kReadShared))
         return true;
-    CTemplateNameSearch search;
     CKeptBuffer<uint8_t> buffer(1 << 16);
     try {
+        file.Seek(static_cast<int64_t>(search.Seen()), CFile::begin);
         for (;;) {
             const UINT got = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
             if (got == 0)

@@ -10,6 +10,8 @@
 
 #include "classlib/File.h"
 
+class CTemplateNameSearch;
+
 class CFileUtil {
 public:
     virtual ~CFileUtil() = default;
@@ -46,6 +48,9 @@ public:
     // any encoding it knows (single bytes, UTF-16 either way round, any case): a read of the
     // section, which parses the whole file, then gives nothing and can be left out.
     static bool MayHoldTemplateSection(const std::wstring& path);
+    // The same for a search that has seen the file's first search.Seen() bytes already: only the
+    // rest is read.
+    static bool MayHoldTemplateSection(const std::wstring& path, CTemplateNameSearch& search);
 };
 
 // Looks for a "Template" section name as CFileUtil::MayHoldTemplateSection does, in a file's bytes
@@ -57,10 +62,13 @@ public:
     // Looks at the file's next bytes; true once the name may be in the bytes seen so far.
     bool Look(const uint8_t* bytes, size_t count);
     bool Found() const { return m_found; }
+    // How many of the file's bytes were given so far.
+    uint64_t Seen() const { return m_seen; }
 
 private:
     uint8_t m_tail[kOverlap] = {};  // the last bytes seen
     size_t m_tailSize = 0;
+    uint64_t m_seen = 0;
     bool m_found = false;
 };
 

@@ -120,8 +120,8 @@ struct SectionName {
 
 TEST(FileUtil, TemplateSectionNameIsFoundInEveryEncodingAndPlace)
 {
-    // The name in single bytes or UTF-16 either way round, any case, on either side of eight-byte
-    // steps and of the 64 KB reads, amid text full of near misses; a near miss alone is no match.
+    // The name in single bytes or UTF-16 either way round, any case, on either side of the scan's
+    // 16- and 64-byte steps and of the 64 KB reads, amid text full of near misses; a near miss alone is no match.
     TempFolder folder;
     const std::wstring path = folder / L"scan.bin";
     const SectionName names[] = {
@@ -134,7 +134,7 @@ TEST(FileUtil, TemplateSectionNameIsFoundInEveryEncodingAndPlace)
     };
     const std::string filler = "tempo, Tea; TEMPLAr t";
     for (const SectionName& name : names) {
-        for (size_t at : {0u, 1u, 7u, 8u, 9u, 65530u, 65535u, 65536u, 65541u, 131069u}) {
+        for (size_t at : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 65530u, 65535u, 65536u, 65541u, 131069u}) {
             SCOPED_TRACE(std::string(name.what) + " at " + std::to_string(at));
             Bytes content;
             while (content.size() < 140000)
@@ -162,11 +162,12 @@ TEST(FileUtil, TemplateSectionNameIsFoundInBlocksOfAnySize)
         {"wide, one byte off", Wide("xemplate", true), false},
     };
     for (const SectionName& name : names) {
-        for (size_t block : {1u, 2u, 5u, 15u, 16u, 17u, 31u, 64u}) {
-            for (size_t at = 0; at < 40; at += 3) {
+        // Blocks of 200 bytes take the whole: the name then lies behind long stretches without a "t".
+        for (size_t block : {1u, 2u, 5u, 15u, 16u, 17u, 31u, 64u, 200u}) {
+            for (size_t at = 0; at < 180; at += 3) {
                 SCOPED_TRACE(std::string(name.what) + ", blocks of " + std::to_string(block) + ", at " +
                              std::to_string(at));
-                Bytes content(80, '-');
+                Bytes content(200, '-');
                 std::copy(name.bytes.begin(), name.bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(at));
                 CTemplateNameSearch search;
                 for (size_t start = 0; start < content.size(); start += block)

@@ -288,6 +288,56 @@ TEST_F(PictureExport, DatabaseNameIsReadFromThePictureAsProfile)
     }
 }
 
+TEST_F(PictureExport, DatabaseNameIsFoundWhereverThePictureHoldsIt)
+{
+    // The section may lie anywhere in the file: among the pixels the decoder reads in blocks,
+    // across the ends of those blocks, or in a gap before the pixels that it skips.
+    const Art art(160, std::string(300, '.'));  // 24 bits: 160 rows of 900 bytes, 144000 bytes
+    const Bytes bmp = MakeBmp(art, 24, 0xEEEEEE, 0x111111);
+    const size_t pixels = 14 + 40;
+    const std::string section = "\r\n[Template]\r\nDatabaseFile=found.csv\r\n";
+    auto at = [&](size_t offset) {
+        Bytes file = bmp;
+        std::copy(section.begin(), section.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+        return file;
+    };
+    // The same pixels behind a gap of 70000 bytes that holds the section at its end.
+    auto inGap = [&](const std::string& text) {
+        Bytes file(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(pixels));
+        file.resize(pixels + 70000, 0xEE);
+        std::copy(text.begin(), text.end(), file.end() - static_cast<std::ptrdiff_t>(text.size()));
+        file.insert(file.end(), bmp.begin() + static_cast<std::ptrdiff_t>(pixels), bmp.end());
+        const uint32_t offset = static_cast<uint32_t>(pixels + 70000);
+        for (int i = 0; i < 4; ++i)
+            file[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        return file;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string database;
+    } cases[] = {
+        {"among the first pixels", at(pixels + 100), "found"},
+        {"across the first block's end", at(65536 - 9), "found"},
+        {"at the start of the second block", at(65536 - 2), "found"},
+        {"across the second block's end", at(2 * 65536 - 12), "found"},
+        {"in the last row", at(bmp.size() - section.size()), "found"},
+        {"in a gap before the pixels", inGap(section), "found"},
+        {"other section in a gap", inGap("\r\n[Other]\r\nDatabaseFile=found.csv\r\n"), ""},
+        {"none", bmp, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring picture = Write(L"inside.bmp", c.file);
+        const std::wstring output = folder / L"inside.wx3";
+        ASSERT_EQ(library.CnvBmpToWx3W(picture.c_str(), output.c_str()), 1);
+        const Bytes file = ReadBytes(output);
+        EXPECT_EQ(Slice(file, 48, 16), NameField(c.database));
+        EXPECT_EQ(Le16(file, 130), 300);
+        EXPECT_EQ(Le16(file, 134), 160);
+    }
+}
+
 TEST_F(PictureExport, LargestPictureIsCutToTheLimit)
 {
     // 2600 x 2600 in 24 bits: a 20 MB file, cut to 2560 x 2560 dots.
