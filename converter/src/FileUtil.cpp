@@ -1,5 +1,7 @@
 #include "FileUtil.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -175,13 +177,11 @@ namespace {
 constexpr char kSectionName[] = "template";
 constexpr size_t kNameLength = sizeof kSectionName - 1;
 
-// Whether any of the eight bytes at p is a "t" or a "T".
+// Whether any of the sixteen bytes at p is a "t" or a "T".
 bool AnyLetterT(const uint8_t* p)
 {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    word = (word | 0x2020202020202020ULL) ^ 0x7474747474747474ULL;
-    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
+    const __m128i folded = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(0x20));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(folded, _mm_set1_epi8('t'))) != 0;
 }
 
 // Whether the name, in single bytes or UTF-16 either way round and any case, lies wholly in the
@@ -190,8 +190,8 @@ bool HoldsSectionName(const uint8_t* bytes, size_t size)
 {
     auto letter = [](uint8_t byte, size_t k) { return (byte | 0x20) == kSectionName[k]; };
     for (size_t i = 0; i < size; ++i) {
-        while (i + 8 <= size && !AnyLetterT(bytes + i))
-            i += 8;
+        while (i + 16 <= size && !AnyLetterT(bytes + i))
+            i += 16;
         if (i >= size)
             break;
         if (!letter(bytes[i], 0))
