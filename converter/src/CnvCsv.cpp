@@ -305,6 +305,7 @@ CCnvCsv::Counts CCnvCsv::Measure(CCsvReader& database)
     // the limit never reach the file and are not read.
     Counts counts;
     NarrowCounter index;
+    database.RememberRecords(kMaxRecords);
     while (counts.records < kMaxRecords && database.Next()) {
         if (counts.records == 0) {
             database.SplitRecord();
