@@ -1,5 +1,7 @@
 #include "Wx3File.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -26,10 +28,19 @@ void Put32(uint8_t* at, uint32_t value)
     Put16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
+// The bytes' sum, modulo 2^32 as the header keeps it.
 uint32_t SumOfBytes(const uint8_t* bytes, size_t count)
 {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < count; ++i)
+    // Sixteen bytes a step: their distances from zero are their values.
+    __m128i sums = _mm_setzero_si128();
+    size_t i = 0;
+    for (; count - i >= 16; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)),
+                                                _mm_setzero_si128()));
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+    uint32_t sum = static_cast<uint32_t>(halves[0] + halves[1]);
+    for (; i < count; ++i)
         sum += bytes[i];
     return sum;
 }

@@ -132,6 +132,7 @@ TEST_F(Wx3FileTest, BodySummedAsWrittenGivesTheSumOfTheBodyReadBack)
     for (const auto& pieces : sizes) {
         SCOPED_TRACE(pieces[0]);
         Bytes headers[2];
+        uint32_t sum = 0;
         for (int summed = 0; summed < 2; ++summed) {
             const std::wstring path = folder / (summed ? L"summed.wx3" : L"read.wx3");
             {
@@ -142,8 +143,10 @@ TEST_F(Wx3FileTest, BodySummedAsWrittenGivesTheSumOfTheBodyReadBack)
                 uint8_t value = 0xF3;
                 for (size_t size : pieces) {
                     Bytes piece(size);
-                    for (uint8_t& byte : piece)
+                    for (uint8_t& byte : piece) {
                         byte = value += 37;
+                        sum += summed ? 0 : byte;
+                    }
                     file.Write(piece.data(), static_cast<UINT>(piece.size()));
                 }
                 ASSERT_EQ(file.Finish(0x200, source, L""), 1);
@@ -151,7 +154,7 @@ TEST_F(Wx3FileTest, BodySummedAsWrittenGivesTheSumOfTheBodyReadBack)
             }
             headers[summed] = Slice(ReadBytes(path), 0, 128);
         }
-        EXPECT_NE(Le16(headers[0], 14), 0);
+        EXPECT_EQ(Le16(headers[0], 14), static_cast<uint16_t>(sum));
         EXPECT_EQ(headers[1], headers[0]);
     }
 }
