@@ -138,7 +138,7 @@ private:
     {
         // Room for the longest bytes of a run of units is taken at once.
         constexpr size_t kRun = 4096;
-        if (text.size() <= kRun && PutPlain(text, tabs))
+        if (text.size() >= 8 && text.size() <= kRun && PutPlain(text, tabs))
             return;
         while (!text.empty()) {
             const std::wstring_view run = text.substr(0, kRun);
@@ -152,13 +152,13 @@ private:
         }
     }
 
-    // Put for a text of plain units and no more commas than *tabs allows, as most records are:
-    // the units are looked at eight a step, the last eight overlapping the ones before, and then
-    // narrowed the same way. False, with nothing written, for any other text.
+    // Put for a text of at least eight plain units and no more commas than *tabs allows, as most
+    // records are: the units are looked at eight a step, the last eight overlapping the ones
+    // before, and then narrowed the same way. False, with nothing written, for any other text.
     bool PutPlain(std::wstring_view text, size_t* tabs)
     {
         const size_t size = text.size();
-        if (!m_units.HasPlain() || size < 8)
+        if (!m_units.HasPlain())
             return false;
         const wchar_t* const units = text.data();
         const __m128i beforePlain = _mm_set1_epi16(DatabaseUnits::kFirstPlain - 1);
