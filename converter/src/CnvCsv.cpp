@@ -90,14 +90,15 @@ public:
     void PutIndexEntry(std::wstring_view key, uint32_t offset)
     {
         Put(key, false);
-        const uint8_t framing[kEntryFraming] = {0x09,
-                                                static_cast<uint8_t>(offset),
-                                                static_cast<uint8_t>(offset >> 8),
-                                                static_cast<uint8_t>(offset >> 16),
-                                                static_cast<uint8_t>(offset >> 24),
-                                                0x0E,
-                                                0xF7};
-        m_out.Append(framing, sizeof framing);
+        // Stored where they go: gathered on the stack first, they were read back whole before
+        // the bytes had settled, which stalls.
+        uint8_t* const framing = m_out.Reserve(kEntryFraming);
+        framing[0] = 0x09;
+        for (int i = 0; i < 4; ++i)
+            framing[1 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        framing[5] = 0x0E;
+        framing[6] = 0xF7;
+        m_out.Commit(kEntryFraming);
     }
     // The record read last: its cells joined by tabs (a missing cell is empty), the first line
     // end of each cell a line feed for the printer, then 0x0E, 0xF7.
@@ -137,6 +138,8 @@ private:
     {
         // Room for the longest bytes of a run of units is taken at once.
         constexpr size_t kRun = 4096;
+        if (text.size() >= 8 && text.size() <= kRun && PutPlain(text, tabs))
+            return;
         while (!text.empty()) {
             const std::wstring_view run = text.substr(0, kRun);
             uint8_t* const start = m_out.Reserve(4 * run.size());
@@ -147,6 +150,66 @@ private:
                 return;
             text.remove_prefix(taken);
         }
+    }
+
+    // Put for a text of at least eight plain units and no more commas than *tabs allows, as most
+    // records are: the units are looked at eight a step, the last eight overlapping the ones
+    // before, and then narrowed the same way. False, with nothing written, for any other text.
+    bool PutPlain(std::wstring_view text, size_t* tabs)
+    {
+        const size_t size = text.size();
+        if (!m_units.HasPlain())
+            return false;
+        const wchar_t* const units = text.data();
+        const __m128i beforePlain = _mm_set1_epi16(DatabaseUnits::kFirstPlain - 1);
+        const __m128i afterPlain = _mm_set1_epi16(DatabaseUnits::kLastPlain + 1);
+        const __m128i comma = _mm_set1_epi16(L',');
+        auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at)); };
+        // Each lane counts its commas down from zero; the last step counts only the units it adds.
+        __m128i plain = _mm_set1_epi16(-1);
+        __m128i commas = _mm_setzero_si128();
+        auto look = [&](__m128i eight, __m128i counted) {
+            plain = _mm_and_si128(plain, _mm_and_si128(_mm_cmpgt_epi16(eight, beforePlain), _mm_cmplt_epi16(eight, afterPlain)));
+            commas = _mm_add_epi16(commas, _mm_and_si128(_mm_cmpeq_epi16(eight, comma), counted));
+        };
+        const __m128i all = _mm_set1_epi16(-1);
+        size_t i = 0;
+        for (; size - i >= 8; i += 8)
+            look(load(i), all);
+        if (i < size) {
+            static const uint16_t kLastLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+            look(load(size - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastLanes + (size - i))));
+        }
+        if (_mm_movemask_epi8(plain) != 0xFFFF)
+            return false;
+        // The lanes hold minus their counts, at most 4096 in all.
+        commas = _mm_sub_epi16(_mm_setzero_si128(), commas);
+        commas = _mm_add_epi16(commas, _mm_srli_si128(commas, 8));
+        commas = _mm_add_epi16(commas, _mm_srli_si128(commas, 4));
+        commas = _mm_add_epi16(commas, _mm_srli_si128(commas, 2));
+        const size_t count = static_cast<uint16_t>(_mm_cvtsi128_si32(commas));
+        if (tabs) {
+            if (count > *tabs)
+                return false;
+            *tabs -= count;
+        }
+        const __m128i tab = _mm_set1_epi16(L'\t');
+        uint8_t* const out = m_out.Reserve(size);
+        auto narrow = [&](size_t at) {
+            __m128i eight = load(at);
+            if (tabs) {
+                const __m128i found = _mm_cmpeq_epi16(eight, comma);
+                eight = _mm_or_si128(_mm_andnot_si128(found, eight), _mm_and_si128(found, tab));
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(eight, eight));
+        };
+        for (i = 0; size - i >= 8; i += 8)
+            narrow(i);
+        if (i < size)
+            narrow(size - 8);
+        m_out.Commit(size);
+        return true;
     }
 
     // Put for units whose bytes fit at out; returns the units taken, fewer than there are when a
@@ -242,6 +305,7 @@ CCnvCsv::Counts CCnvCsv::Measure(CCsvReader& database)
     // the limit never reach the file and are not read.
     Counts counts;
     NarrowCounter index;
+    database.RememberRecords(kMaxRecords);
     while (counts.records < kMaxRecords && database.Next()) {
         if (counts.records == 0) {
             database.SplitRecord();

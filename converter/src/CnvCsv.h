@@ -21,7 +21,8 @@ public:
         uint32_t indexSize = 0;  // bytes of the record index
     };
 
-    // Reads the database once for its counts; the reader stands after the last record counted.
+    // Reads the database once for its counts; the reader stands after the last record counted,
+    // and remembers where the records counted end.
     static Counts Measure(CCsvReader& database);
     // Writes the whole body, header placeholder first, reading the database again from its first
     // record: each record is converted once, and its index entry and the record itself are

@@ -27,6 +27,8 @@ extern "C" int32_t WINAPI CnvCsvToWx3W(const wchar_t* databasePath, const wchar_
         const CCnvCsv::Counts counts = CCnvCsv::Measure(database);
         CWx3File file(transferPath ? std::wstring(transferPath) : std::wstring(),
                       CFile::modeCreate | CFile::modeReadWrite);
+        // Each byte of the body is written once, so the header step need not read it back.
+        file.SumBodyAsWritten();
         CCnvCsv(database, counts, file);
         // Whether the header step's profile read can find anything, from the bytes read already.
         const bool mayHoldSection = database.MayHoldTemplateSection();

@@ -104,6 +104,9 @@ bool CCsvReader::Open(const std::wstring& path, Encoding encoding, int32_t unico
         if (units != sizeof bytes)
             m_byteUnits.clear();
     }
+    m_extents.clear();
+    m_mostExtents = 0;
+    m_recalled = SIZE_MAX;
     m_nameSearch = CTemplateNameSearch();
     m_searching = true;
     m_searched = 0;
@@ -125,7 +128,15 @@ bool CCsvReader::Open(const std::wstring& path, Encoding encoding, int32_t unico
 void CCsvReader::Rewind()
 {
     m_searching = false;
+    m_mostExtents = 0;
+    m_recalled = 0;
     Restart();
+}
+
+void CCsvReader::RememberRecords(size_t most)
+{
+    m_extents.clear();
+    m_mostExtents = most;
 }
 
 bool CCsvReader::MayHoldTemplateSection()
@@ -264,12 +275,31 @@ bool CCsvReader::ReadRecord()
         if (!complete && !FillUnits())
             break;
     }
-    wchar_t* record = m_units.data() + m_unitPos;
-    size_t length = scanned;
-    m_recordStart = m_unitPos;
-    m_unitPos += scanned;
-    if (length == 0)
+    if (scanned == 0)
         return false;
+    TakeRecord(scanned, quotes, feeds);
+    return true;
+}
+
+bool CCsvReader::RecallRecord()
+{
+    const uint64_t extent = m_extents[m_recalled++];
+    const size_t units = static_cast<size_t>(extent >> 3);
+    while (m_unitEnd - m_unitPos < units) {
+        if (!FillUnits())
+            return false;  // the file changed since it was first read
+    }
+    TakeRecord(units, (extent & 4) ? 0 : 1, extent & 3);
+    return true;
+}
+
+void CCsvReader::TakeRecord(size_t units, size_t quotes, size_t feeds)
+{
+    m_extent = uint64_t{units} << 3 | (quotes == 0 ? 4 : 0) | std::min<size_t>(feeds, 2);
+    wchar_t* record = m_units.data() + m_unitPos;
+    size_t length = units;
+    m_recordStart = m_unitPos;
+    m_unitPos += units;
 
     // Each line's carriage return and line feed become a line feed.
     if (feeds == 1 && record[length - 1] == L'\n') {
@@ -289,14 +319,22 @@ bool CCsvReader::ReadRecord()
         std::replace(record, record + length, L'\t', L',');
     m_recordLength = length;
     m_plain = quotes == 0;
-    return true;
 }
 
 bool CCsvReader::Next()
 {
     m_cells.clear();
     m_split = false;
-    if (m_atEnd || !ReadRecord()) {
+    if (m_atEnd)
+        return false;
+    // A record remembered was no end of the database the first time.
+    if (m_recalled < m_extents.size()) {
+        if (RecallRecord())
+            return true;
+        m_atEnd = true;
+        return false;
+    }
+    if (!ReadRecord()) {
         m_atEnd = true;
         return false;
     }
@@ -306,6 +344,8 @@ bool CCsvReader::Next()
         m_atEnd = true;
         return false;
     }
+    if (m_extents.size() < m_mostExtents)
+        m_extents.push_back(m_extent);
     return true;
 }
 

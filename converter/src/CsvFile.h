@@ -27,6 +27,9 @@ public:
     bool Open(const std::wstring& path, Encoding encoding, int32_t unicodeFlag);
     // Back to the first record.
     void Rewind();
+    // The reading under way keeps where its next records end, at most most of them: read again
+    // after Rewind, they need not be looked through for their ends.
+    void RememberRecords(size_t most);
     // Whether the file may hold a "Template" section name (CFileUtil::MayHoldTemplateSection),
     // from the bytes the first reading saw and the rest of the file: true when it cannot tell.
     bool MayHoldTemplateSection();
@@ -63,6 +66,11 @@ protected:
     bool ReadRecord();
 
 private:
+    // The record of the given units from m_unitPos on, quotes and line feeds counted: its line
+    // ends and tabs changed where it stands.
+    void TakeRecord(size_t units, size_t quotes, size_t feeds);
+    // ReadRecord for a record whose end was remembered.
+    bool RecallRecord();
     void Restart();
     bool ReadBytes();
     // Decodes more of the file after the units not yet used, which move to the front first;
@@ -94,6 +102,14 @@ private:
     size_t m_recordLength = 0;
     bool m_plain = false;
     bool m_split = false;
+
+    // The records remembered: each one's units, times 8, plus 4 when it holds no quote and its
+    // count of line feeds up to 2 (m_extent for the last record read). m_recalled of them have
+    // been read again.
+    uint64_t m_extent = 0;
+    CKeptBuffer<uint64_t> m_extents;
+    size_t m_mostExtents = 0;
+    size_t m_recalled = SIZE_MAX;
 
     struct CellSpan {
         size_t start;  // in m_units

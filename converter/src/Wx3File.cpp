@@ -1,5 +1,7 @@
 #include "Wx3File.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -24,6 +26,23 @@ void Put32(uint8_t* at, uint32_t value)
 {
     Put16(at, static_cast<uint16_t>(value));
     Put16(at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+// The bytes' sum, modulo 2^32 as the header keeps it.
+uint32_t SumOfBytes(const uint8_t* bytes, size_t count)
+{
+    // Sixteen bytes a step: their distances from zero are their values.
+    __m128i sums = _mm_setzero_si128();
+    size_t i = 0;
+    for (; count - i >= 16; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)),
+                                                _mm_setzero_si128()));
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+    uint32_t sum = static_cast<uint32_t>(halves[0] + halves[1]);
+    for (; i < count; ++i)
+        sum += bytes[i];
+    return sum;
 }
 }  // namespace
 
@@ -59,7 +78,7 @@ void CWx3File::InitHeader()
 void CWx3File::WriteHeader()
 {
     m_basePosition = static_cast<int32_t>(Seek(0, begin));
-    Write(m_header.data(), kHeaderSize);
+    Append(m_header.data(), kHeaderSize);
 }
 
 void CWx3File::Write8(const void* value)
@@ -119,6 +138,13 @@ void CWx3File::Flush() const
 }
 
 void CWx3File::Write(const void* buffer, UINT count)
+{
+    if (m_summing)
+        m_bodySum += SumOfBytes(static_cast<const uint8_t*>(buffer), count);
+    Append(buffer, count);
+}
+
+void CWx3File::Append(const void* buffer, UINT count)
 {
     if (m_pending.size() + count >= kFlushThreshold || count >= kDirectWrite) {
         Flush();
@@ -194,21 +220,23 @@ int32_t CWx3File::Finish(uint16_t kind, const std::wstring& sourcePath, const st
         if (bodyLength <= 0 || static_cast<uint64_t>(bodyLength) >= UINT32_MAX)
             CMemoryException::Throw();
 
-        // The body is summed as it is read back, a block at a time.
-        CKeptBuffer<uint8_t> block(static_cast<size_t>(std::min<int64_t>(bodyLength, kFlushThreshold)));
-        Seek(kHeaderSize, begin);
-        uint32_t sum = 0;
-        for (uint64_t left = static_cast<uint64_t>(bodyLength); left > 0;) {
-            const UINT want = static_cast<UINT>(std::min<uint64_t>(left, block.size()));
-            const UINT got = Read(block.data(), want);
-            for (UINT i = 0; i < got; ++i)
-                sum += block[i];
-            if (got != want) {
-                // The body on disk is not what was written: the header cannot be trusted.
-                LastErrorCode = 3;
-                return 0;
+        // Unless it was summed as it was written, the body is summed as it is read back, a
+        // block at a time.
+        uint32_t sum = m_bodySum;
+        if (!m_summing) {
+            CKeptBuffer<uint8_t> block(static_cast<size_t>(std::min<int64_t>(bodyLength, kFlushThreshold)));
+            Seek(kHeaderSize, begin);
+            for (uint64_t left = static_cast<uint64_t>(bodyLength); left > 0;) {
+                const UINT want = static_cast<UINT>(std::min<uint64_t>(left, block.size()));
+                const UINT got = Read(block.data(), want);
+                sum += SumOfBytes(block.data(), got);
+                if (got != want) {
+                    // The body on disk is not what was written: the header cannot be trusted.
+                    LastErrorCode = 3;
+                    return 0;
+                }
+                left -= got;
             }
-            left -= got;
         }
         Put16(&m_header[14], static_cast<uint16_t>(sum));
 

@@ -42,6 +42,13 @@ public:
     static void PutNarrowName(const std::wstring& name, size_t count, uint8_t* field);
     // Appends one zero byte when the file's length is odd.
     void PadToEven();
+    // From here on the body is summed as it is written, and Finish takes that sum instead of
+    // reading the body back: only for an export that writes each byte of its body once.
+    void SumBodyAsWritten()
+    {
+        m_summing = true;
+        m_bodySum = 0;
+    }
     // Completes the header from the body and the source; 1 when the header was written.
     int32_t Finish(uint16_t kind, const std::wstring& sourcePath, const std::wstring& iniViewPath);
 
@@ -57,8 +64,12 @@ public:
     void Flush() const;
 
 private:
+    void Append(const void* buffer, UINT count);
+
     std::array<uint8_t, kHeaderSize> m_header{};
     int32_t m_basePosition = 0;
     int32_t m_recordCount = 0;
     mutable std::vector<uint8_t> m_pending;
+    bool m_summing = false;
+    uint32_t m_bodySum = 0;
 };

@@ -171,3 +171,64 @@ TEST_F(DatabaseReader, BinaryInputIsReadWithoutHarm)
         EXPECT_LE(units, content.size() / 2);
     }
 }
+
+TEST_F(DatabaseReader, RecordsRememberedAreReadAgainAsTheyWereRead)
+{
+    // Quoted line ends, lone carriage returns, an empty record, tabs, a record longer than a read
+    // block, then the section that ends the database and a record without a line end after it.
+    const std::wstring longCell(100000, L'x');
+    const std::wstring text = L"a,b\r\n\"c\r\nd\",\"e\"\"\"\r\n\r\nf\rg,h\ti\n" + longCell + L",\"" + longCell +
+                              L"\n\"\r\n\"open\"\"\n\",j\n[Template]\nk,l";
+    struct Record {
+        std::wstring text;
+        bool plain;
+        std::vector<std::wstring> cells;
+        bool operator==(const Record& other) const
+        {
+            return text == other.text && plain == other.plain && cells == other.cells;
+        }
+    };
+    auto readAll = [](CCsvReader& reader) {
+        std::vector<Record> records;
+        while (reader.Next()) {
+            Record record{std::wstring(reader.Text()), reader.IsPlain(), {}};
+            reader.SplitRecord();
+            for (size_t c = 0; c < reader.CellCount(); ++c)
+                record.cells.emplace_back(reader.Cell(c));
+            records.push_back(record);
+        }
+        return records;
+    };
+    Bytes ansi;
+    for (wchar_t unit : text)
+        ansi.push_back(static_cast<uint8_t>(unit));
+    const std::wstring ansiPath = folder / L"ansi.csv";
+    const std::wstring utf16Path = folder / L"utf16.csv";
+    WriteBytes(ansiPath, ansi);
+    WriteBytes(utf16Path, Utf16(text));
+    for (int unicode = 0; unicode < 2; ++unicode) {
+        for (size_t most : {size_t{0}, size_t{3}, size_t{7}, size_t{100}}) {
+            SCOPED_TRACE(std::to_string(unicode) + " " + std::to_string(most));
+            CCsvReader reader;
+            ASSERT_TRUE(unicode ? reader.Open(utf16Path, CCsvReader::Encoding::utf16, 1)
+                                : reader.Open(ansiPath, CCsvReader::Encoding::ansi, 0));
+            reader.RememberRecords(most);
+            const std::vector<Record> first = readAll(reader);
+            ASSERT_EQ(first.size(), 6u);
+            EXPECT_EQ(first[1].cells, (std::vector<std::wstring>{L"c\nd", L"e\""}));
+            EXPECT_EQ(first[3].cells, unicode ? (std::vector<std::wstring>{L"f\rg", L"h", L"i"})
+                                              : (std::vector<std::wstring>{L"f\rg", L"h\ti"}));
+            EXPECT_EQ(first[4].cells, (std::vector<std::wstring>{longCell, longCell + L"\n"}));
+            EXPECT_EQ(first[5].cells, (std::vector<std::wstring>{L"open\"\n", L"j"}));
+            for (int again = 0; again < 2; ++again) {
+                reader.Rewind();
+                EXPECT_TRUE(readAll(reader) == first);
+            }
+            // Part of the records, then from the start again.
+            reader.Rewind();
+            ASSERT_TRUE(reader.Next() && reader.Next());
+            reader.Rewind();
+            EXPECT_TRUE(readAll(reader) == first);
+        }
+    }
+}

@@ -123,6 +123,42 @@ TEST_F(Wx3FileTest, ShortReadBackLeavesThePlaceholderAndCode3)
     EXPECT_EQ(Le32(bytes, 16), 0u);
 }
 
+TEST_F(Wx3FileTest, BodySummedAsWrittenGivesTheSumOfTheBodyReadBack)
+{
+    // Pieces of every size the writer handles apart: gathered, written at once, past a block.
+    const size_t sizes[][3] = {{1, 2, 4}, {4095, 4096, 1}, {65535, 3, 70000}, {200000, 1, 255}};
+    const std::wstring source = folder / L"src.bin";
+    WriteBytes(source, {1});
+    for (const auto& pieces : sizes) {
+        SCOPED_TRACE(pieces[0]);
+        Bytes headers[2];
+        uint32_t sum = 0;
+        for (int summed = 0; summed < 2; ++summed) {
+            const std::wstring path = folder / (summed ? L"summed.wx3" : L"read.wx3");
+            {
+                CWx3File file(path, CFile::modeCreate | CFile::modeReadWrite);
+                if (summed)
+                    file.SumBodyAsWritten();
+                file.WriteHeader();
+                uint8_t value = 0xF3;
+                for (size_t size : pieces) {
+                    Bytes piece(size);
+                    for (uint8_t& byte : piece) {
+                        byte = value += 37;
+                        sum += summed ? 0 : byte;
+                    }
+                    file.Write(piece.data(), static_cast<UINT>(piece.size()));
+                }
+                ASSERT_EQ(file.Finish(0x200, source, L""), 1);
+                file.Close();
+            }
+            headers[summed] = Slice(ReadBytes(path), 0, 128);
+        }
+        EXPECT_EQ(Le16(headers[0], 14), static_cast<uint16_t>(sum));
+        EXPECT_EQ(headers[1], headers[0]);
+    }
+}
+
 TEST_F(Wx3FileTest, HeaderStepFailures)
 {
     const std::wstring path = folder / L"f.wx3";
