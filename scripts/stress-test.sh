@@ -49,6 +49,7 @@ for round in $(seq "$rounds"); do
   stop_load
 done
 stop_wine
+trap - EXIT
 . scripts/wine-env.sh
 left=$(for p in win64 win32; do wine_processes "$PWD/build/$p/wineprefix"; done)
 if [ -n "$left" ]; then
