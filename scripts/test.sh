@@ -5,12 +5,12 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-scripts/setup.sh || exit 1
+scripts/setup.sh || { echo "test.sh: the set-up failed (see above); nothing was built or tested" >&2; exit 1; }
 
 jobs=$(nproc)
 for preset in win64 win32; do
-  cmake --preset $preset >/dev/null || exit 1
-  cmake --build --preset $preset -j "$jobs" || exit 1
+  cmake --preset $preset >/dev/null || { echo "test.sh: configuring the $preset build failed" >&2; exit 1; }
+  cmake --build --preset $preset -j "$jobs" || { echo "test.sh: the $preset build failed" >&2; exit 1; }
 done
 
 trap 'for p in win64 win32; do scripts/wine-stop.sh "$top/build/$p/wineprefix"; done' EXIT
