@@ -13,7 +13,8 @@
 # holds those files, never the caller's pipes.
 #
 # WINE_RUN_LIMIT=SECONDS ends a program that runs longer, after listing what the prefix is
-# running, so that a hang shows what it waited on.
+# running, so that a hang shows what it waited on. WINE_RUN_LANG=LOCALE runs it in that locale, which
+# chooses its ANSI code page (ja_JP.UTF-8 gives 932), whether or not this machine has the locale.
 set -u
 if [ $# -lt 2 ]; then
   echo "usage: $0 PREFIX PROGRAM.exe [ARGS...]" >&2
@@ -62,16 +63,23 @@ fi
   fi
 ) 9>"$prefix.lock"
 
+# Every descriptor is opened here, before the files are removed, so neither the program nor a
+# reader can start after its file is gone.
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-"${WINE_LOADER[@]}" "$program" "$@" </dev/null >"$out" 2>"$err" &
+exec {out_w}>"$out" {err_w}>"$err" {out_r}<"$out" {err_r}<"$err"
+rm -f "$out" "$err"
+# The locale goes to Wine alone: a shell warns about a locale the machine does not have.
+locale_env=()
+[ -n "${WINE_RUN_LANG:-}" ] && locale_env=(env "LANG=$WINE_RUN_LANG" "LC_ALL=$WINE_RUN_LANG")
+"${locale_env[@]}" "${WINE_LOADER[@]}" "$program" "$@" </dev/null >&$out_w 2>&$err_w {out_r}<&- {err_r}<&- &
 child=$!
 trap 'kill -9 $child 2>/dev/null' INT TERM HUP
-tail -s 0.1 --pid=$child -f -c +1 <"$out" &
+tail -s 0.1 --pid=$child -f -c +1 <&$out_r {out_w}>&- {err_w}>&- {err_r}<&- &
 readers=$!
-tail -s 0.1 --pid=$child -f -c +1 <"$err" >&2 &
+tail -s 0.1 --pid=$child -f -c +1 <&$err_r >&2 {out_w}>&- {err_w}>&- {out_r}<&- &
 readers="$readers $!"
-rm -f "$out" "$err"  # the program and the two readers hold them open
+exec {out_w}>&- {err_w}>&- {out_r}<&- {err_r}<&-
 
 if [ -n "${WINE_RUN_LIMIT:-}" ]; then
   sleep "$WINE_RUN_LIMIT" </dev/null >/dev/null 2>&1 &

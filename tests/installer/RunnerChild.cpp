@@ -6,6 +6,7 @@
 //                 a writer stalled for two minutes ends the program with 99, so a reader that
 //                 never drains the pipe shows as short output rather than a hang
 //   startup       writes "flags=<hex> show=<n>" of the start-up information it was given
+//   acp           writes "acp=<n>", the ANSI code page it runs in
 //   exit N        ends with that exit code (otherwise 0 after the last command)
 #include <windows.h>
 
@@ -64,6 +65,10 @@ int main(int argc, char** argv)
             char text[64];
             std::snprintf(text, sizeof text, "flags=%lx show=%u", startup.dwFlags, startup.wShowWindow);
             Write(STD_OUTPUT_HANDLE, text);
+            continue;
+        }
+        if (command == "acp") {
+            Write(STD_OUTPUT_HANDLE, "acp=" + std::to_string(GetACP()));
             continue;
         }
         if (i >= argc)
