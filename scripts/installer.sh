@@ -3,7 +3,8 @@
 # installer folder (build/win64/bin/installer-sample) needs: the pairing wizard stand-in in the
 # system folder, two Bluetooth serial ports, a device list for the network search stand-in and the
 # Tahoma font. Then starts start.exe from the sample folder on your display, with the arguments
-# given (a model and options, such as ZY-376HAE -SILENT), and shows what was installed.
+# given (a model and options, such as ZY-376HAE -SILENT), and shows what was installed. A silent
+# installation runs without a display too.
 #
 # usage: scripts/installer.sh [--language US|GER|page] [--picture FILE.png] [ARGUMENTS...]
 #   --language CODE  the installer's language by the marker file beside it (US by default); "page"
@@ -38,7 +39,16 @@ case $language in
   US | GER | page) ;;
   *) echo "usage: $0 [--language US|GER|page] [--picture FILE.png] [ARGUMENTS...]" >&2; exit 1 ;;
 esac
-if [ -z "$picture" ] && [ -z "${DISPLAY:-}" ]; then
+# A silent installation (-SILENT after the model, without -SPP) shows no page: it runs as it is,
+# with or without a display, and shows what it installed.
+silent=0
+for argument in "${arguments[@]:1}"; do
+  case $argument in
+    *-SPP*) silent=0; break ;;
+    *-SILENT*) silent=1 ;;
+  esac
+done
+if [ -z "$picture" ] && [ -z "${DISPLAY:-}" ] && [ $silent -eq 0 ]; then
   picture="$top/out/installer.png"
 fi
 if [ -n "$picture" ]; then
@@ -117,7 +127,11 @@ if [ -n "$picture" ]; then
   wait "$installer" 2>/dev/null
   [ $status -eq 0 ] && echo "Picture of the first page: $picture"
 else
-  echo "== Starting the installer; it ends with its last page"
+  if [ $silent -eq 1 ]; then
+    echo "== Starting the silent installation"
+  else
+    echo "== Starting the installer; it ends with its last page"
+  fi
   run "$sample/start.exe" "${arguments[@]}" || status=$?
   echo "== What the sample packages recorded (the properties msiexec gave them)"
   run reg query 'HKLM\SOFTWARE\Wow6432Node\LabelSuite\Sample Packages' /s 2>/dev/null |
