@@ -13,7 +13,7 @@ constexpr int32_t kNavigateNewTab = 2048;
 }  // namespace
 
 CBluetoothAfter::CBluetoothAfter(DeviceRecord record, std::wstring folder, std::wstring iniPath, HWND parent)
-    : CKDInstallerDlgEx(IDD_BLUETOOTH_AFTER, parent),
+    : CKDInstallerDlgEx(IDD_BLUETOOTH_AFTER, parent, IDC_BT_AFTER_HEADER),
       m_record(std::move(record)),
       m_strFolder(std::move(folder)),
       m_strIniPath(std::move(iniPath))
@@ -25,14 +25,9 @@ CBluetoothAfter::~CBluetoothAfter() = default;
 const MessageMap* CBluetoothAfter::GetMessageMap() const
 {
     using Page = CBluetoothAfter;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
-                                    MapMessage(WM_CLOSE, &Page::OnClose),
                                     MapCommand(IDC_BACK, BN_CLICKED, &Page::OnCommandIgnored),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                     MapCommand(IDC_BT_AFTER_SHOW_GUIDE, BN_CLICKED, &Page::OnBnClickedShowGuide),
                                     MapCommand(IDC_BT_AFTER_SERIAL_INSTALLER, BN_CLICKED,
                                                &Page::OnBnClickedSerialInstaller),
@@ -66,11 +61,6 @@ BOOL CBluetoothAfter::OnInitDialog()
 BOOL CBluetoothAfter::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CBluetoothAfter::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_BT_AFTER_HEADER);
 }
 
 std::wstring CBluetoothAfter::GuidePath() const

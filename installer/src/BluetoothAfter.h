@@ -28,7 +28,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnBnClickedShowGuide();
     void OnBnClickedSerialInstaller();
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 CBluetoothStepDlg::CBluetoothStepDlg(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_BLUETOOTH_STEP, parent), m_record(std::move(record))
+    : CKDInstallerDlgEx(IDD_BLUETOOTH_STEP, parent, IDC_BT_STEP_HEADER), m_record(std::move(record))
 {
 }
 
@@ -15,14 +15,8 @@ CBluetoothStepDlg::~CBluetoothStepDlg() = default;
 const MessageMap* CBluetoothStepDlg::GetMessageMap() const
 {
     using Page = CBluetoothStepDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
-                                    MapMessage(WM_CLOSE, &Page::OnClose),
-                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnBnClickedBack),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                     MapCommand(IDC_CONFIRMED, BN_CLICKED, &Page::OnBnClickedConfirmed),
                                 }};
     return &map;
@@ -59,9 +53,4 @@ BOOL CBluetoothStepDlg::OnInitDialog()
 BOOL CBluetoothStepDlg::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CBluetoothStepDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_BT_STEP_HEADER);
 }

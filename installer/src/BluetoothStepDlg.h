@@ -20,7 +20,5 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
-
     DeviceRecord m_record;
 };

@@ -25,16 +25,15 @@ constexpr AgreementPart kAgreement[] = {
 };
 }  // namespace
 
-CEULADlog::CEULADlog(HWND parent) : CKDInstallerDlgEx(IDD_EULA, parent) {}
+CEULADlog::CEULADlog(HWND parent) : CKDInstallerDlgEx(IDD_EULA, parent, IDC_EULA_HEADER) {}
 
 CEULADlog::~CEULADlog() = default;
 
 const MessageMap* CEULADlog::GetMessageMap() const
 {
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &CEULADlog::OnPaint),
-                                    MapCtlColor(&CEULADlog::OnHeaderCtlColor),
+                                    MapMessage(WM_CLOSE, &CEULADlog::OnClosePlain),
                                     MapCommand(IDC_AGREE, BN_CLICKED, &CEULADlog::OnBnClickedNext),
                                     MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &CEULADlog::OnBnClickedDecline),
                                 }};
@@ -58,11 +57,6 @@ BOOL CEULADlog::OnInitDialog()
 BOOL CEULADlog::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CEULADlog::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_EULA_HEADER);
 }
 
 void CEULADlog::OnBnClickedDecline()

@@ -17,6 +17,5 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnBnClickedDecline();
 };

@@ -13,7 +13,7 @@ constexpr wchar_t kSupportSite[] = L"https://support.qorvane.com";
 }  // namespace
 
 CInstallFinishDlg::CInstallFinishDlg(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_INSTALL_FINISH, parent), m_record(std::move(record))
+    : CKDInstallerDlgEx(IDD_INSTALL_FINISH, parent, IDC_FINISH_HEADER), m_record(std::move(record))
 {
 }
 
@@ -22,10 +22,10 @@ CInstallFinishDlg::~CInstallFinishDlg() = default;
 const MessageMap* CInstallFinishDlg::GetMessageMap() const
 {
     using Page = CInstallFinishDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
+                                    MapMessage(WM_CLOSE, &Page::OnClosePlain),
+                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnCommandIgnored),
                                     MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedOk),
                                     MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnCommandIgnored),
                                     MapNotify(IDC_SUPPORT_LINK, NM_CLICK, &Page::OnNMClickSupportLink),
@@ -69,11 +69,6 @@ BOOL CInstallFinishDlg::OnInitDialog()
                        note + L"\n<a href=\"" + SupportAddress(m_record) + L"\">" + link + L"</a>");
     ::ShowWindow(GetDlgItem(IDC_SUPPORT_LINK), SW_SHOW);
     return TRUE;
-}
-
-HBRUSH CInstallFinishDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_FINISH_HEADER);
 }
 
 void CInstallFinishDlg::OnNMClickSupportLink(NMHDR* header, LRESULT* result)

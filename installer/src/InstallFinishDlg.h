@@ -25,7 +25,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnNMClickSupportLink(NMHDR* header, LRESULT* result);
 
     DeviceRecord m_record;

@@ -19,7 +19,8 @@ bool IsArrowKey(WPARAM key)
 }
 }  // namespace
 
-CKDInstallerDlgEx::CKDInstallerDlgEx(UINT templateId, HWND parent) : CDialogEx(templateId, parent)
+CKDInstallerDlgEx::CKDInstallerDlgEx(UINT templateId, HWND parent, int headerId)
+    : CDialogEx(templateId, parent), m_nHeaderId(headerId)
 {
     if (s_nScreenDpi == 0) {
         CClientDC screen(nullptr);
@@ -32,10 +33,15 @@ CKDInstallerDlgEx::~CKDInstallerDlgEx() = default;
 
 const MessageMap* CKDInstallerDlgEx::GetMessageMap() const
 {
+    using Page = CKDInstallerDlgEx;
     static const MessageMap map{CDialogEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &CKDInstallerDlgEx::OnPaint),
-                                    MapCtlColor(&CKDInstallerDlgEx::OnCtlColor),
+                                    MapMessage(WM_PAINT, &Page::OnPaint),
+                                    MapCtlColor(&Page::OnHeaderCtlColor),
+                                    MapMessage(WM_CLOSE, &Page::OnClose),
+                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnBnClickedBack),
+                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
+                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                 }};
     return &map;
 }
@@ -130,6 +136,13 @@ HBRUSH CKDInstallerDlgEx::CtlColorTransparentOnly(HDC dc, HWND control, UINT ctl
     if (::GetDlgCtrlID(control) == transparentId)
         return OnCtlColor(dc, control, ctlColor);
     return CDialogEx::OnCtlColor(dc, control, ctlColor);
+}
+
+HBRUSH CKDInstallerDlgEx::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
+{
+    if (m_nHeaderId != 0)
+        return CtlColorTransparentOnly(dc, control, ctlColor, m_nHeaderId);
+    return OnCtlColor(dc, control, ctlColor);
 }
 
 BOOL CKDInstallerDlgEx::PreTranslateMessage(MSG* msg)
@@ -227,6 +240,11 @@ LRESULT CKDInstallerDlgEx::OnCloseSerial(WPARAM, LPARAM)
     if (CUICommon::ConfirmQuit(m_hWnd))
         return Default();
     return 0;
+}
+
+LRESULT CKDInstallerDlgEx::OnClosePlain(WPARAM, LPARAM)
+{
+    return Default();
 }
 
 void CKDInstallerDlgEx::OnBnClickedConfirmed()

@@ -3,10 +3,11 @@
 // button among the wizard buttons, and the small command handlers that end a page with the codes
 // the installer flow branches on.
 //
-// A page derives from CKDInstallerDlgEx and CUICommon. Its message map chains to CDialogEx's map and
-// lists the handlers of this class it uses (OnPaint for the header, OnCtlColor or a page variant,
-// the shared command handlers); its PreTranslateMessage is this class's (Esc only) or
-// PreTranslateArrowKeys.
+// A page derives from CKDInstallerDlgEx and CUICommon. This class's message map answers what most
+// pages answer alike: the header's paint and colours, the close box, Back, Next and Cancel. A page's
+// map chains to it and adds its own entries; a page entry for one of those wins over the base's.
+// The model, language and no-device dialogs are no wizard pages: their maps chain to CDialogEx's.
+// A page's PreTranslateMessage is this class's (Esc only) or PreTranslateArrowKeys.
 #pragma once
 
 #include "classlib/DialogEx.h"
@@ -25,8 +26,9 @@ inline constexpr INT_PTR kEndWizardFailed = 526;
 
 class CKDInstallerDlgEx : public CDialogEx {
 public:
-    // Reads the screen's pixels per inch into s_nScreenDpi when no page has done so yet.
-    explicit CKDInstallerDlgEx(UINT templateId, HWND parent = nullptr);
+    // Reads the screen's pixels per inch into s_nScreenDpi when no page has done so yet. headerId:
+    // the static drawn on the header band, the only one made transparent; 0: every static.
+    explicit CKDInstallerDlgEx(UINT templateId, HWND parent = nullptr, int headerId = 0);
     ~CKDInstallerDlgEx() override;
 
     // Horizontal pixels per logical inch of the screen, read once per process by the first page
@@ -62,6 +64,8 @@ protected:
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColor);
     // The per-page variant: only the control `transparentId` is transparent.
     HBRUSH CtlColorTransparentOnly(HDC dc, HWND control, UINT ctlColor, int transparentId);
+    // The page's header static alone transparent, or every static when it names none.
+    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
 
     // The arrow keys move the default button; everything else goes to PreTranslateMessage.
     BOOL PreTranslateArrowKeys(MSG* msg);
@@ -72,10 +76,14 @@ protected:
     void OnBnClickedCancel();           // quit question; Yes: 27
     LRESULT OnClose(WPARAM, LPARAM);    // close box: as OnBnClickedCancel
     LRESULT OnCloseSerial(WPARAM, LPARAM);  // close box: quit question; Yes: the ordinary close (2)
+    LRESULT OnClosePlain(WPARAM, LPARAM);   // close box: the ordinary close (2), no question
     void OnBnClickedConfirmed();        // Next enabled exactly while 1039 is checked
     void OnBnClickedOk();               // 1
     void OnBnClickedCancelPlain();      // 2
     void OnCommandIgnored();            // nothing
 
     CFont m_fontTitle;
+
+private:
+    int m_nHeaderId;
 };

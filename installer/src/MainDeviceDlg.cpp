@@ -12,6 +12,7 @@ MainDeviceDlg::~MainDeviceDlg() = default;
 
 const MessageMap* MainDeviceDlg::GetMessageMap() const
 {
+    // Not a wizard page: past the page base's map, so no header and no quit question on close.
     static const MessageMap map{CDialogEx::GetMessageMap(),
                                 {
                                     MapCommand(IDC_MODEL_OK, BN_CLICKED, &MainDeviceDlg::OnBnClickedOk),

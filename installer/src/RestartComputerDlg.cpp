@@ -8,7 +8,7 @@
 #include <utility>
 
 CRestartComputerDlg::CRestartComputerDlg(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_RESTART_COMPUTER, parent), m_record(std::move(record))
+    : CKDInstallerDlgEx(IDD_RESTART_COMPUTER, parent, IDC_RESTART_HEADER), m_record(std::move(record))
 {
 }
 
@@ -17,11 +17,12 @@ CRestartComputerDlg::~CRestartComputerDlg() = default;
 const MessageMap* CRestartComputerDlg::GetMessageMap() const
 {
     using Page = CRestartComputerDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
+                                    MapMessage(WM_CLOSE, &Page::OnClosePlain),
+                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnCommandIgnored),
                                     MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedFinish),
+                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnCommandIgnored),
                                     MapCommand(IDC_RESTART_NOW, BN_CLICKED, &Page::OnBnClickedRestartNow),
                                     MapCommand(IDC_RESTART_LATER, BN_CLICKED, &Page::OnBnClickedRestartLater),
                                 }};
@@ -49,11 +50,6 @@ BOOL CRestartComputerDlg::OnInitDialog()
     ::CheckDlgButton(m_hWnd, IDC_RESTART_NOW, BST_CHECKED);
     m_bRestart = true;
     return TRUE;
-}
-
-HBRUSH CRestartComputerDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_RESTART_HEADER);
 }
 
 void CRestartComputerDlg::OnBnClickedRestartNow()

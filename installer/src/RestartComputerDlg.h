@@ -20,7 +20,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnBnClickedRestartNow();
     void OnBnClickedRestartLater();
     void OnBnClickedFinish();

@@ -38,7 +38,7 @@ bool IsFailedSearch(int32_t result)
 }  // namespace
 
 CSearchNetPrinterDlg::CSearchNetPrinterDlg(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_SEARCH_NET_PRINTER, parent),
+    : CKDInstallerDlgEx(IDD_SEARCH_NET_PRINTER, parent, IDC_DEVICE_LIST_HEADER),
       m_bStartedUnconfigured(record.bUnconfiguredFound),
       m_record(std::move(record)),
       m_strFolder(GetModuleFolder()),
@@ -55,19 +55,14 @@ CSearchNetPrinterDlg::~CSearchNetPrinterDlg()
 const MessageMap* CSearchNetPrinterDlg::GetMessageMap() const
 {
     static const MessageMap map{
-        CDialogEx::GetMessageMap(),
+        CKDInstallerDlgEx::GetMessageMap(),
         {
-            MapMessage(WM_PAINT, &CSearchNetPrinterDlg::OnPaint),
-            MapCtlColor(&CSearchNetPrinterDlg::OnPageCtlColor),
-            MapMessage(WM_CLOSE, &CSearchNetPrinterDlg::OnClose),
             MapMessage(kMsgSearchDone, &CSearchNetPrinterDlg::OnSearchDone),
             MapNotify(IDC_DEVICE_LIST, LVN_ITEMCHANGED, &CSearchNetPrinterDlg::OnLvnItemchangedDeviceList),
             MapCommand(IDC_REFRESH, BN_CLICKED, &CSearchNetPrinterDlg::OnBnClickedRefresh),
             MapCommand(IDC_CONFIGURE_IP, BN_CLICKED, &CSearchNetPrinterDlg::OnBnClickedConfigureIp),
             MapCommand(IDC_RECONFIGURE, BN_CLICKED, &CSearchNetPrinterDlg::OnBnClickedReconfigure),
             MapCommand(IDC_NEXT, BN_CLICKED, &CSearchNetPrinterDlg::OnBnClickedNext),
-            MapCommand(IDC_BACK, BN_CLICKED, &CSearchNetPrinterDlg::OnBnClickedBack),
-            MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &CSearchNetPrinterDlg::OnBnClickedCancel),
         }};
     return &map;
 }
@@ -75,11 +70,6 @@ const MessageMap* CSearchNetPrinterDlg::GetMessageMap() const
 BOOL CSearchNetPrinterDlg::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CSearchNetPrinterDlg::OnPageCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_DEVICE_LIST_HEADER);
 }
 
 BOOL CSearchNetPrinterDlg::OnInitDialog()

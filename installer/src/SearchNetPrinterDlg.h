@@ -60,7 +60,6 @@ private:
     void OnBnClickedConfigureIp();
     void OnBnClickedReconfigure();
     void OnBnClickedNext();
-    HBRUSH OnPageCtlColor(HDC dc, HWND control, UINT ctlColor);
 
     void ShowReconfigure(bool show);
     int SelectedItem() const;

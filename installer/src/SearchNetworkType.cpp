@@ -24,7 +24,7 @@ bool IsRefusedAddress(const std::string& address)
 }  // namespace
 
 CSearchNetworkType::CSearchNetworkType(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_SEARCH_NETWORK_TYPE, parent),
+    : CKDInstallerDlgEx(IDD_SEARCH_NETWORK_TYPE, parent, IDC_SEARCH_TYPE_HEADER),
       m_nSearchType(record.wSearchType),
       m_record(std::move(record)),
       m_strAllowedChars(kNodeNameCharacterList)
@@ -36,18 +36,13 @@ CSearchNetworkType::~CSearchNetworkType() = default;
 const MessageMap* CSearchNetworkType::GetMessageMap() const
 {
     static const MessageMap map{
-        CDialogEx::GetMessageMap(),
+        CKDInstallerDlgEx::GetMessageMap(),
         {
-            MapMessage(WM_PAINT, &CSearchNetworkType::OnPaint),
-            MapCtlColor(&CSearchNetworkType::OnPageCtlColor),
-            MapMessage(WM_CLOSE, &CSearchNetworkType::OnClose),
             MapCommand(IDC_SEARCH_LIST, BN_CLICKED, &CSearchNetworkType::OnBnClickedSearch),
             MapCommand(IDC_SEARCH_BY_ADDRESS, BN_CLICKED, &CSearchNetworkType::OnBnClickedByIpAddress),
             MapCommand(IDC_SEARCH_BY_NAME, BN_CLICKED, &CSearchNetworkType::OnBnClickedByNodeName),
             MapCommand(IDC_SEARCH_NODE_NAME, EN_CHANGE, &CSearchNetworkType::OnEnChangeNodeName),
             MapCommand(IDC_NEXT, BN_CLICKED, &CSearchNetworkType::OnBnClickedNext),
-            MapCommand(IDC_BACK, BN_CLICKED, &CSearchNetworkType::OnBnClickedBack),
-            MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &CSearchNetworkType::OnBnClickedCancel),
         }};
     return &map;
 }
@@ -55,11 +50,6 @@ const MessageMap* CSearchNetworkType::GetMessageMap() const
 BOOL CSearchNetworkType::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CSearchNetworkType::OnPageCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_SEARCH_TYPE_HEADER);
 }
 
 BOOL CSearchNetworkType::OnInitDialog()

@@ -38,7 +38,6 @@ private:
     void OnBnClickedByNodeName();
     void OnEnChangeNodeName();
     void OnBnClickedNext();
-    HBRUSH OnPageCtlColor(HDC dc, HWND control, UINT ctlColor);
     // Checks `radio`, unchecks the other two and enables Next.
     void ChooseRadio(int radio);
 };

@@ -15,6 +15,7 @@ CSelectInstallationLanguageDlg::~CSelectInstallationLanguageDlg() = default;
 
 const MessageMap* CSelectInstallationLanguageDlg::GetMessageMap() const
 {
+    // Not a wizard page: past the page base's map, so no header and no quit question on close.
     static const MessageMap map{
         CDialogEx::GetMessageMap(),
         {

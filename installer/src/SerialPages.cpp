@@ -54,14 +54,9 @@ CSerialSelectDlg::~CSerialSelectDlg() = default;
 const MessageMap* CSerialSelectDlg::GetMessageMap() const
 {
     using Page = CSerialSelectDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnCtlColor),
                                     MapMessage(WM_CLOSE, &Page::OnCloseSerial),
-                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnBnClickedBack),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                     MapCommand(IDC_SERIAL_PORT_LIST, CBN_SELCHANGE, &Page::OnCbnSelchangePort),
                                 }};
     return &map;
@@ -107,7 +102,7 @@ void CSerialSelectDlg::OnCbnSelchangePort()
 // --- confirmation ------------------------------------------------------------------------------
 
 CSerialConfirmDlg::CSerialConfirmDlg(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_SERIAL_CONFIRM, parent), m_record(std::move(record))
+    : CKDInstallerDlgEx(IDD_SERIAL_CONFIRM, parent, IDC_SERIAL_CONFIRM_HEADER), m_record(std::move(record))
 {
 }
 
@@ -116,13 +111,10 @@ CSerialConfirmDlg::~CSerialConfirmDlg() = default;
 const MessageMap* CSerialConfirmDlg::GetMessageMap() const
 {
     using Page = CSerialConfirmDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
                                     MapMessage(WM_CLOSE, &Page::OnCloseSerial),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
+                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnCommandIgnored),
                                 }};
     return &map;
 }
@@ -152,28 +144,21 @@ BOOL CSerialConfirmDlg::PreTranslateMessage(MSG* msg)
     return PreTranslateArrowKeys(msg);
 }
 
-HBRUSH CSerialConfirmDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_SERIAL_CONFIRM_HEADER);
-}
-
 // --- completion --------------------------------------------------------------------------------
 
-CSerialInstallDlg::CSerialInstallDlg(HWND parent) : CKDInstallerDlgEx(IDD_SERIAL_INSTALL, parent) {}
+CSerialInstallDlg::CSerialInstallDlg(HWND parent)
+    : CKDInstallerDlgEx(IDD_SERIAL_INSTALL, parent, IDC_SERIAL_INSTALL_HEADER)
+{
+}
 
 CSerialInstallDlg::~CSerialInstallDlg() = default;
 
 const MessageMap* CSerialInstallDlg::GetMessageMap() const
 {
     using Page = CSerialInstallDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
                                     MapMessage(WM_CLOSE, &Page::OnCloseSerial),
-                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnBnClickedBack),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                 }};
     return &map;
 }
@@ -203,9 +188,4 @@ BOOL CSerialInstallDlg::OnInitDialog()
 BOOL CSerialInstallDlg::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CSerialInstallDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_SERIAL_INSTALL_HEADER);
 }

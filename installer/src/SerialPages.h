@@ -57,8 +57,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
-
     DeviceRecord m_record;
 };
 
@@ -73,7 +71,4 @@ public:
 protected:
     const MessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
-
-private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
 };

@@ -23,7 +23,9 @@ BOOL PassOnWithoutNavigation(MSG* msg)
 }  // namespace
 
 CSuportAllConnectDriverDlg::CSuportAllConnectDriverDlg(DeviceRecord record, int32_t modelCount, HWND parent)
-    : CKDInstallerDlgEx(IDD_CONNECTION_TYPE, parent), m_record(std::move(record)), m_nModelCount(modelCount)
+    : CKDInstallerDlgEx(IDD_CONNECTION_TYPE, parent, IDC_CONNECTION_HEADER),
+      m_record(std::move(record)),
+      m_nModelCount(modelCount)
 {
 }
 
@@ -32,14 +34,8 @@ CSuportAllConnectDriverDlg::~CSuportAllConnectDriverDlg() = default;
 const MessageMap* CSuportAllConnectDriverDlg::GetMessageMap() const
 {
     using Page = CSuportAllConnectDriverDlg;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
-                                    MapMessage(WM_CLOSE, &Page::OnClose),
-                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnBnClickedBack),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                     MapCommand(IDC_RADIO_USB, BN_CLICKED, &Page::OnBnClickedUsb),
                                     MapCommand(IDC_RADIO_WIRED, BN_CLICKED, &Page::OnBnClickedWired),
                                     MapCommand(IDC_RADIO_WIRELESS, BN_CLICKED, &Page::OnBnClickedWireless),
@@ -169,11 +165,6 @@ void CSuportAllConnectDriverDlg::LayoutRadios()
     } else {
         hide({IDC_RADIO_BLUETOOTH, IDC_PICTURE_BLUETOOTH});
     }
-}
-
-HBRUSH CSuportAllConnectDriverDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_CONNECTION_HEADER);
 }
 
 void CSuportAllConnectDriverDlg::CheckRadio(int radio, std::initializer_list<int> uncheck)

@@ -31,7 +31,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnBnClickedUsb();
     void OnBnClickedWired();
     void OnBnClickedWireless();

@@ -6,7 +6,7 @@
 #include <utility>
 
 CUsbCableDlg::CUsbCableDlg(std::wstring model, HWND parent)
-    : CKDInstallerDlgEx(IDD_USB_CABLE, parent), m_strModel(std::move(model))
+    : CKDInstallerDlgEx(IDD_USB_CABLE, parent, IDC_USB_HEADER), m_strModel(std::move(model))
 {
 }
 
@@ -14,13 +14,9 @@ CUsbCableDlg::~CUsbCableDlg() = default;
 
 const MessageMap* CUsbCableDlg::GetMessageMap() const
 {
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &CUsbCableDlg::OnPaint),
-                                    MapCtlColor(&CUsbCableDlg::OnHeaderCtlColor),
-                                    MapMessage(WM_CLOSE, &CUsbCableDlg::OnClose),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &CUsbCableDlg::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &CUsbCableDlg::OnBnClickedCancel),
+                                    MapCommand(IDC_BACK, BN_CLICKED, &CUsbCableDlg::OnCommandIgnored),
                                 }};
     return &map;
 }
@@ -44,9 +40,4 @@ BOOL CUsbCableDlg::OnInitDialog()
 BOOL CUsbCableDlg::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CUsbCableDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_USB_HEADER);
 }

@@ -21,7 +21,5 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
-
     std::wstring m_strModel;
 };

@@ -6,7 +6,7 @@
 #include <utility>
 
 CWlanConfirmDlg::CWlanConfirmDlg(DeviceRecord record, HWND parent)
-    : CKDInstallerDlgEx(IDD_WLAN_CONFIRM, parent), m_record(std::move(record))
+    : CKDInstallerDlgEx(IDD_WLAN_CONFIRM, parent, IDC_LAN_HEADER), m_record(std::move(record))
 {
 }
 
@@ -14,11 +14,8 @@ CWlanConfirmDlg::~CWlanConfirmDlg() = default;
 
 const MessageMap* CWlanConfirmDlg::GetMessageMap() const
 {
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &CWlanConfirmDlg::OnPaint),
-                                    MapCtlColor(&CWlanConfirmDlg::OnHeaderCtlColor),
-                                    MapMessage(WM_CLOSE, &CWlanConfirmDlg::OnClose),
                                     MapCommand(IDOK, BN_CLICKED, &CWlanConfirmDlg::OnBnClickedNext),
                                 }};
     return &map;
@@ -49,9 +46,4 @@ BOOL CWlanConfirmDlg::OnInitDialog()
         picture.SetBitmap(m_bmpPrinter);
     }
     return TRUE;
-}
-
-HBRUSH CWlanConfirmDlg::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_LAN_HEADER);
 }

@@ -20,8 +20,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
-
     DeviceRecord m_record;
     CBitmap m_bmpPrinter;  // the picture of a front panel with a menu, while the page shows it
 };

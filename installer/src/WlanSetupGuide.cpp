@@ -10,7 +10,9 @@
 #include <utility>
 
 CWlanSetupGuide::CWlanSetupGuide(DeviceRecord record, std::wstring folder, HWND parent)
-    : CKDInstallerDlgEx(IDD_WLAN_SETUP_GUIDE, parent), m_record(std::move(record)), m_strFolder(std::move(folder))
+    : CKDInstallerDlgEx(IDD_WLAN_SETUP_GUIDE, parent, IDC_GUIDE_HEADER),
+      m_record(std::move(record)),
+      m_strFolder(std::move(folder))
 {
 }
 
@@ -19,14 +21,8 @@ CWlanSetupGuide::~CWlanSetupGuide() = default;
 const MessageMap* CWlanSetupGuide::GetMessageMap() const
 {
     using Page = CWlanSetupGuide;
-    static const MessageMap map{CDialogEx::GetMessageMap(),
+    static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                 {
-                                    MapMessage(WM_PAINT, &Page::OnPaint),
-                                    MapCtlColor(&Page::OnHeaderCtlColor),
-                                    MapMessage(WM_CLOSE, &Page::OnClose),
-                                    MapCommand(IDC_BACK, BN_CLICKED, &Page::OnBnClickedBack),
-                                    MapCommand(IDC_NEXT, BN_CLICKED, &Page::OnBnClickedNext),
-                                    MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &Page::OnBnClickedCancel),
                                     MapCommand(IDC_CONFIRMED, BN_CLICKED, &Page::OnBnClickedConfirmed),
                                     MapCommand(IDC_GUIDE_OPEN, BN_CLICKED, &Page::OnBnClickedOpenGuide),
                                 }};
@@ -56,11 +52,6 @@ BOOL CWlanSetupGuide::OnInitDialog()
 BOOL CWlanSetupGuide::PreTranslateMessage(MSG* msg)
 {
     return PreTranslateArrowKeys(msg);
-}
-
-HBRUSH CWlanSetupGuide::OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor)
-{
-    return CtlColorTransparentOnly(dc, control, ctlColor, IDC_GUIDE_HEADER);
 }
 
 void CWlanSetupGuide::OnBnClickedOpenGuide()

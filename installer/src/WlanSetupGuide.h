@@ -23,7 +23,6 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    HBRUSH OnHeaderCtlColor(HDC dc, HWND control, UINT ctlColor);
     void OnBnClickedOpenGuide();
 
     DeviceRecord m_record;

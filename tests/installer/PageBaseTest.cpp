@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,19 @@ const wchar_t kTitle[] = L"Qorvane Printer Driver Installation";
 const wchar_t kQuitQuestion[] =
     L"The setup has not been completed.\nWhen setting up later, perform the setup procedure again.\n\nOK to quit?";
 
-// A page the way the installer's pages are made: its own map chained to the dialog class's, listing
-// the base's handlers it uses, and one of the base's two key translations.
+// A page the way the installer's pages are made: its map chained to the base's, adding only its own
+// entries, and one of the base's two key translations.
 class TestPage : public CKDInstallerDlgEx, public CUICommon {
 public:
     struct Options {
         bool resize = true;
-        bool arrowKeys = true;     // PreTranslateArrowKeys, else the Esc-only translation
-        bool serialClose = false;  // the close box of the local-port pages
-        int transparentOnly = 0;   // the per-page colour variant for this control
+        bool arrowKeys = true;    // PreTranslateArrowKeys, else the Esc-only translation
+        int transparentOnly = 0;  // the page's header static, the only transparent one; 0: every static
     };
-    TestPage(UINT templateId, Options options) : CKDInstallerDlgEx(templateId), m_options(options) {}
+    TestPage(UINT templateId, Options options)
+        : CKDInstallerDlgEx(templateId, nullptr, options.transparentOnly), m_options(options)
+    {
+    }
 
     std::function<void(TestPage&)> setUp;
 
@@ -49,15 +52,9 @@ protected:
     }
     const MessageMap* GetMessageMap() const override
     {
-        static const MessageMap map{CDialogEx::GetMessageMap(),
+        static const MessageMap map{CKDInstallerDlgEx::GetMessageMap(),
                                     {
-                                        MapMessage(WM_PAINT, &TestPage::OnPaint),
-                                        MapCtlColor(&TestPage::OnPageCtlColor),
-                                        MapMessage(WM_CLOSE, &TestPage::OnPageClose),
-                                        MapCommand(IDC_NEXT, BN_CLICKED, &TestPage::OnBnClickedNext),
                                         MapCommand(IDC_AGREE, BN_CLICKED, &TestPage::OnBnClickedNext),
-                                        MapCommand(IDC_BACK, BN_CLICKED, &TestPage::OnBnClickedBack),
-                                        MapCommand(IDC_WIZARD_CANCEL, BN_CLICKED, &TestPage::OnBnClickedCancel),
                                         MapCommand(IDC_CONFIRMED, BN_CLICKED, &TestPage::OnBnClickedConfirmed),
                                     }};
         return &map;
@@ -68,18 +65,21 @@ protected:
     }
 
 private:
-    HBRUSH OnPageCtlColor(HDC dc, HWND control, UINT ctlColor)
-    {
-        if (m_options.transparentOnly)
-            return CtlColorTransparentOnly(dc, control, ctlColor, m_options.transparentOnly);
-        return OnCtlColor(dc, control, ctlColor);
-    }
-    LRESULT OnPageClose(WPARAM wParam, LPARAM lParam)
-    {
-        return m_options.serialClose ? OnCloseSerial(wParam, lParam) : OnClose(wParam, lParam);
-    }
-
     Options m_options;
+};
+
+// A local-port page: its own close box entry over the base's.
+class LocalPortTestPage : public TestPage {
+public:
+    using TestPage::TestPage;
+
+protected:
+    const MessageMap* GetMessageMap() const override
+    {
+        static const MessageMap map{TestPage::GetMessageMap(),
+                                    {MapMessage(WM_CLOSE, &LocalPortTestPage::OnCloseSerial)}};
+        return &map;
+    }
 };
 
 // Pages take their templates, strings and pictures from start.exe, as from a language library.
@@ -325,7 +325,11 @@ TEST_F(PageBaseTest, TheQuitQuestionDecidesEscCancelAndTheCloseBox)
         MessageBoxRecorder boxes;
         boxes.QueueAnswer(c.answer);
         DialogDriver driver;
-        TestPage page(IDD_CONNECTION_TYPE, {.serialClose = c.serialClose});
+        std::unique_ptr<TestPage> page;
+        if (c.serialClose)
+            page = std::make_unique<LocalPortTestPage>(IDD_CONNECTION_TYPE, TestPage::Options{});
+        else
+            page = std::make_unique<TestPage>(IDD_CONNECTION_TYPE, TestPage::Options{});
         driver.Then([&](DialogDriver& d) {
             switch (c.action) {
             case esc: PressKey(d.Dialog(), IDC_WIZARD_CANCEL, VK_ESCAPE); break;
@@ -340,7 +344,7 @@ TEST_F(PageBaseTest, TheQuitQuestionDecidesEscCancelAndTheCloseBox)
                 d.End(99);
             }
         });
-        EXPECT_EQ(page.DoModal(), c.result == 0 ? 99 : c.result);
+        EXPECT_EQ(page->DoModal(), c.result == 0 ? 99 : c.result);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, kQuitQuestion);
         EXPECT_EQ(boxes.Boxes()[0].caption, kTitle);
