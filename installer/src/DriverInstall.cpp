@@ -43,7 +43,7 @@ std::wstring InstallerFlow::DriverPackagePath() const
     return m_strFolder + ReadIniString(L"DRIVERFILE", L"FilePath", m_strIniPath);
 }
 
-void InstallerFlow::InstallDriver(DeviceRecord& record)
+bool InstallerFlow::InstallDriver(DeviceRecord& record)
 {
     m_strInstalledVersion = GetInstalledDriverVersion(kDriverNamePrefix + record.strModel);
     m_strNewVersion = GetMsiProductVersion(DriverPackagePath());
@@ -52,7 +52,7 @@ void InstallerFlow::InstallDriver(DeviceRecord& record)
         const std::wstring ippPackage = m_strFolder + ReadIniString(L"IPPoverFILE", L"FilePath", m_strIniPath);
         if (!IsExistingFile(ippPackage)) {
             ShowNotFound(ippPackage, kPackageCaption);
-            return;
+            return false;
         }
         RunInstallCommand(PackageCommand(ippPackage));
     }
@@ -69,6 +69,7 @@ void InstallerFlow::InstallDriver(DeviceRecord& record)
     // The USB path goes on by itself once the cable is in.
     if (record.wConnection != ConnUsb)
         AfterInstall(record);
+    return true;
 }
 
 void InstallerFlow::InstallWithGdiDriver(DeviceRecord& record)

@@ -73,8 +73,10 @@ public:
 
     // Notes the installed and the new driver version, installs the IPP-over-USB package when the
     // model asks for it, then the driver for the record's connection; records a network printer
-    // in the registry, and goes on to AfterInstall for every connection but USB.
-    void InstallDriver(DeviceRecord& record);
+    // in the registry, and goes on to AfterInstall for every connection but USB. False when the
+    // installation ended here with nothing installed (the IPP-over-USB package is missing): the
+    // caller must not go on.
+    bool InstallDriver(DeviceRecord& record);
     // The driver command of the GDI family, and of the XPS and PS family; they differ only in the
     // driver name of a printer chosen from the network list.
     void InstallWithGdiDriver(DeviceRecord& record);

@@ -252,7 +252,7 @@ TEST_F(InstallStepsTest, TheIppPackageComesFirstAndWithoutItNothingIsInstalled)
 {
     Set(L"ZU-866A", L"IPPoverUSB", L"1");
     DeviceRecord usb = ZU866A(ConnUsb);
-    m_flow.InstallDriver(usb);
+    EXPECT_TRUE(m_flow.InstallDriver(usb));
     EXPECT_EQ(CommandLines(),
               (std::vector<std::wstring>{
                   L"msiexec.exe /i \"" + Path(kIppPackage) + L"\"",
@@ -263,21 +263,25 @@ TEST_F(InstallStepsTest, TheIppPackageComesFirstAndWithoutItNothingIsInstalled)
     // A value other than 1 asks for no IPP package.
     Reset();
     Set(L"ZU-866A", L"IPPoverUSB", L"2");
-    m_flow.InstallDriver(usb);
+    EXPECT_TRUE(m_flow.InstallDriver(usb));
     EXPECT_EQ(m_commands.size(), 1u);
 
-    Reset();
+    // Without the package the installation ends on every path, and the caller is told so.
     Set(L"ZU-866A", L"IPPoverUSB", L"1");
     ASSERT_TRUE(DeleteFileW(Path(kIppPackage).c_str()));
-    DeviceRecord wired = ZU866A(ConnWired);
-    m_flow.InstallDriver(wired);
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, Path(kIppPackage) + L" was not found.");
-    EXPECT_EQ(m_boxes.Boxes()[0].caption, L"USB Cable Installation");
-    EXPECT_EQ(m_boxes.Boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_TRUE(m_commands.empty());
-    EXPECT_TRUE(m_flow.pages.empty());
-    EXPECT_FALSE(KeyExists(kSetupRegistryKey, SetupViews().front()));
+    for (int16_t connection : {ConnUsb, ConnBluetooth, ConnWired, ConnLocalPort}) {
+        SCOPED_TRACE(connection);
+        Reset();
+        DeviceRecord record = ZU866A(connection);
+        EXPECT_FALSE(m_flow.InstallDriver(record));
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, Path(kIppPackage) + L" was not found.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, L"USB Cable Installation");
+        EXPECT_EQ(m_boxes.Boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_TRUE(m_commands.empty());
+        EXPECT_TRUE(m_flow.pages.empty());
+        EXPECT_FALSE(KeyExists(kSetupRegistryKey, SetupViews().front()));
+    }
 }
 
 TEST_F(InstallStepsTest, AMissingDriverPackageIsReportedAndTheInstallationGoesOn)

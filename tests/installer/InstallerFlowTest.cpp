@@ -186,6 +186,30 @@ TEST_F(InstallerFlowTest, QuittingEndsTheInstallationOnEveryPage)
     });
 }
 
+// A missing IPP-over-USB package ends the installation on every path right after its message:
+// no driver, no further page, no storage-mode switch, no registry value.
+TEST_F(InstallerFlowTest, AMissingIppPackageEndsTheInstallation)
+{
+    const auto withoutIpp = [this] {
+        ASSERT_TRUE(DeleteFileW((m_folder / L"Driver\\Qorvane IPP over USB.msi").c_str()));
+        // The switch would show its message, were the USB path to go on.
+        Set(L"ZY-376HAE", L"Vantile", L"1");
+        SetEnvironmentVariableW(L"QVDUVELIN_VOLUME", L"E:\\");
+    };
+    const FlowOutcome ended{{}, {Folder() + L"Driver\\Qorvane IPP over USB.msi was not found."}};
+    RunCases({
+        {"USB", L"ZY-376HAE", withoutIpp, {ChooseConnectionKind(IDC_RADIO_USB)}, {}, ended},
+        {"the local port, -SPP", L"ZY-376HAE -SPP", withoutIpp, {ChoosePort(L"COM3"), Next(IDD_SERIAL_CONFIRM)}, {},
+         ended},
+        {"the local port from the model page", L"", withoutIpp,
+         {Agree(), ChooseModel(L"ZY-376HAE", true), ChoosePort(L"COM4"), Next(IDD_SERIAL_CONFIRM)}, {}, ended},
+        {"Bluetooth", L"ZY-376HAE", withoutIpp,
+         {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP)}, {}, ended},
+        {"silent USB", L"ZY-376HAE -SILENT", withoutIpp, {}, {}, ended},
+        {"silent local port", L"ZY-376HAE -SILENT -LOCALPORT=COM3", withoutIpp, {}, {}, ended},
+    });
+}
+
 TEST_F(InstallerFlowTest, TheLanguageComesFromTheMarkerFileThePageOrTheDefault)
 {
     // Each installation ends on the agreement page, whose language shows the choice.
