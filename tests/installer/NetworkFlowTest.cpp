@@ -298,6 +298,22 @@ TEST_F(NetworkFlowTest, QuittingOnTheNetworkPages)
         {"the search type page's Esc", L"ZW-1200", found,
          {ChooseConnectionKind(IDC_RADIO_WIRED, true), LanCable(), EscAndYes(IDD_SEARCH_NETWORK_TYPE)}, yes,
          {{}, {kQuitQuestion}}},
+        // Quitting there is not taken for its Cancel, which names the device instead.
+        {"the no-device dialog's Esc", L"ZW-1200", found,
+         {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable(), Searched(), SearchAgainFindingNothing(m_search),
+          EscAndYes(IDD_LAN_SEARCH_NO_DEV)},
+         yes, {{}, {kQuitQuestion}}},
+        {"the no-device dialog's Esc, No: it stays", L"ZW-1200", found,
+         {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable(), Searched(), SearchAgainFindingNothing(m_search),
+          {IDD_LAN_SEARCH_NO_DEV,
+           [](DialogDriver& d) {
+               Quit(d, QuitBy::esc, 0);
+               EXPECT_TRUE(IsWindowVisible(d.Dialog()));
+               d.Click(IDCANCEL);
+           }},
+          TypedAddress(192, 168, 1, 77), Searched(), Finish()},
+         {IDNO},
+         {{kDriverCommand + kZwTyped + L"192.168.1.77"}, {kQuitQuestion}, 0, L"Qorvane ZW-1200", L""}},
     });
 }
 
