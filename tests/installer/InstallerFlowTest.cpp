@@ -210,6 +210,36 @@ TEST_F(InstallerFlowTest, AMissingIppPackageEndsTheInstallation)
     });
 }
 
+// The model's identifiers from the setup file go between quotes in the driver's command: one that
+// would leave them installs nothing, not even the IPP-over-USB package, and shows which and why.
+TEST_F(InstallerFlowTest, AnIdentifierThatWouldLeaveItsQuotesInstallsNothing)
+{
+    const std::wstring pnpId = L"USBPRINT\\QorvaneZY-376HAE8B2D";
+    const std::wstring hardwareId = L"VID_1F3A&PID_2041";
+    const std::wstring breakOut = L"\" EVIL=\"1";
+    const auto setting = [this](const wchar_t* key, std::wstring value) {
+        return [this, key, value] { Set(L"ZY-376HAE", key, value.c_str()); };
+    };
+    const auto refused = [](const wchar_t* property, const std::wstring& value) {
+        return FlowOutcome{{}, {RefusedValueMessage(property, value)}};
+    };
+    RunCases({
+        {"silent, PnPID with a quote", L"ZY-376HAE -SILENT", setting(L"PnPID", pnpId + breakOut), {}, {},
+         refused(L"PNPID", pnpId + breakOut)},
+        {"silent, PnPID ending in a backslash", L"ZY-376HAE -SILENT", setting(L"PnPID", pnpId + L"\\"), {}, {},
+         refused(L"PNPID", pnpId + L"\\")},
+        {"silent, VendorID&ProductID with a quote", L"ZY-376HAE -SILENT",
+         setting(L"VendorID&ProductID", hardwareId + breakOut), {}, {}, refused(L"HARDWAREID", hardwareId + breakOut)},
+        {"silent, VendorID&ProductID ending in a backslash", L"ZY-376HAE -SILENT",
+         setting(L"VendorID&ProductID", hardwareId + L"\\"), {}, {}, refused(L"HARDWAREID", hardwareId + L"\\")},
+        {"USB: no cable page", L"ZY-376HAE", setting(L"PnPID", pnpId + breakOut),
+         {ChooseConnectionKind(IDC_RADIO_USB)}, {}, refused(L"PNPID", pnpId + breakOut)},
+        {"Bluetooth: no pairing wizard, no after page", L"ZY-376HAE", setting(L"VendorID&ProductID", hardwareId + L"\\"),
+         {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP)}, {},
+         refused(L"HARDWAREID", hardwareId + L"\\")},
+    });
+}
+
 TEST_F(InstallerFlowTest, TheLanguageComesFromTheMarkerFileThePageOrTheDefault)
 {
     // Each installation ends on the agreement page, whose language shows the choice.

@@ -217,6 +217,34 @@ TEST_F(NetworkFlowTest, TheDeviceChosenFromTheListOrNamedByTheUser)
     });
 }
 
+// The GDI driver name of the setup file takes the model's place in the listed device's model text:
+// a driver name that would leave its quotes there installs nothing. It is judged where it goes into
+// a command, so a typed installation, whose driver name is the model's, does not look at it.
+TEST_F(NetworkFlowTest, AGdiDriverNameThatWouldLeaveItsQuotesInstallsNothing)
+{
+    const auto driverName = [this](std::wstring name) {
+        return [this, name] {
+            m_search.SetDevices({kZu});
+            Set(L"ZU-866A", L"PrnDrvName", name.c_str());
+        };
+    };
+    const std::vector<PageAnswer> fromList = {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable(), Searched(),
+                                              FromList(L"QVN001", true)};
+    RunNetworkCases({
+        {"with a quote", L"ZU-866A", driverName(L"KP-200N\" EVIL=\"1"), fromList, {},
+         {{}, {RefusedValueMessage(L"DRIVERNAME", L"Qorvane KP-200N\" EVIL=\"1")}}},
+        {"ending in a backslash", L"ZU-866A", driverName(L"Lumetta ZU-866A\\"), fromList, {},
+         {{}, {RefusedValueMessage(L"DRIVERNAME", L"Qorvane Lumetta ZU-866A\\")}}},
+        {"silent by address: not in the command", L"ZU-866A -SILENT -IPADDRESS=10.0.0.7",
+         driverName(L"KP-200N\" EVIL=\"1"), {}, {},
+         {{kDriverCommand + L" DRIVERNAME=\"Qorvane ZU-866A\" PORTNAME=10.0.0.7", kZuMonitor},
+          {},
+          0,
+          L"Qorvane ZU-866A",
+          L""}},
+    });
+}
+
 TEST_F(NetworkFlowTest, TheWirelessSetupWizardsAnswers)
 {
     const std::wstring noDevice = LoadResourceString(IDS_NO_WIRELESS_DEVICE, StartModule());
