@@ -1,6 +1,7 @@
 #include "DriverCommands.h"
 
 #include "SetupConfig.h"
+#include "SystemPaths.h"
 
 #include <cwctype>
 #include <vector>
@@ -68,6 +69,14 @@ int CompareNumbers(const std::wstring& a, const std::wstring& b)
 }
 
 }  // namespace
+
+std::wstring PairingWizardCommand()
+{
+    const std::wstring program = L"DevicePairingWizard.exe";
+    if (!RunsAs32BitOn64BitWindows())
+        return program;
+    return InQuotes(GetSysnativeFolder() + L"\\" + program);
+}
 
 bool IsQuotableValue(const std::wstring& value)
 {

@@ -15,8 +15,10 @@ inline constexpr wchar_t kLastInstalledPrinterValue[] = L"LastInstalledPrinter";
 inline constexpr wchar_t kLastInstalledSerialValue[] = L"LastInstalledPrinterSerialNumber";
 inline constexpr wchar_t kExitCodeValue[] = L"dwExitCode";
 
-// Started after the driver of a Bluetooth installation.
-inline constexpr wchar_t kPairingWizardCommand[] = L"DevicePairingWizard.exe";
+// Started after the driver of a Bluetooth installation: by its name, which the runner takes from
+// the system folder, or, for a 32-bit installer on 64-bit Windows, whose system folder has no
+// pairing wizard, by its full path in the 64-bit one.
+std::wstring PairingWizardCommand();
 
 // A value that may stand between the quotes of an msiexec property: a quote would end it early and
 // a backslash at its end would take the closing quote for its own, and either way the rest of the

@@ -149,7 +149,7 @@ bool InstallerFlow::InstallWithDriverFamily(DeviceRecord& record, bool gdi)
         return true;
     RunInstallCommand(command.line);
     if (record.wConnection == ConnBluetooth)
-        RunInstallCommand(kPairingWizardCommand);
+        RunInstallCommand(PairingWizardCommand());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "FlowFixture.h"
 
 #include "LogFile.h"
+#include "SystemPaths.h"
 
 #include "classlib/Wnd.h"
 
@@ -238,6 +239,37 @@ TEST_F(InstallerFlowTest, AnIdentifierThatWouldLeaveItsQuotesInstallsNothing)
          {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP)}, {},
          refused(L"HARDWAREID", hardwareId + L"\\")},
     });
+}
+
+// A 32-bit installer on 64-bit Windows sees the 32-bit system folder, which has no pairing wizard:
+// it names the wizard by its path in the 64-bit one. Elsewhere the runner takes it from the system
+// folder.
+TEST_F(InstallerFlowTest, ThePairingWizardComesFromThe64BitSystemFolder)
+{
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::wstring sysnative = std::wstring(windows) + L"\\Sysnative\\DevicePairingWizard.exe";
+    const struct {
+        const char* what;
+        bool wow64;
+        std::wstring command;
+        std::wstring program;
+    } cases[] = {
+        {"a 32-bit installer on 64-bit Windows", true, L"\"" + sysnative + L"\"", sysnative},
+        {"otherwise", false, L"DevicePairingWizard.exe", GetSystemFolder() + L"\\DevicePairingWizard.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFolder();
+        const Wow64Answer system = SetWow64Answer([&c] { return c.wow64; });
+        RunFlow(L"ZY-376HAE", {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP),
+                               Next(IDD_BLUETOOTH_AFTER), Finish()});
+        SetWow64Answer(system);
+        ExpectOutcome({{kIppCommand, kDriverCommand + kZyUsbIds, c.command}, {}, 0});
+        // The program the runner starts for it.
+        ASSERT_EQ(m_commands.Lines().size(), 3u);
+        EXPECT_EQ(ProgramPathOfCommand(m_commands.Lines()[2]), c.program);
+    }
 }
 
 TEST_F(InstallerFlowTest, TheLanguageComesFromTheMarkerFileThePageOrTheDefault)
