@@ -345,6 +345,45 @@ TEST_F(NetworkFlowTest, QuittingOnTheNetworkPages)
     });
 }
 
+namespace {
+
+// Esc waiting in the queue as the wait box comes up: input comes before its timer, so the box ends
+// with 411 and no search.
+LRESULT CALLBACK EscOnTheWaitBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && TemplateOf(call->hwnd) == IDD_SHOW_WAIT)
+        PostMessageW(call->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// A wait box that ended before its search: the list's search ends the installation with the
+// message of 411; the search for a typed device is only for its serial number, so the
+// installation goes on without one.
+TEST_F(NetworkFlowTest, AWaitBoxEndedBeforeItsSearch)
+{
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &EscOnTheWaitBox, nullptr, GetCurrentThreadId());
+    const std::vector<FlowCase> cases = {
+        {"the search for the list", L"ZW-1200", nullptr, {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable()}, {},
+         {{}, {L"Excuse function fail."}}},
+        {"the search for a typed address", L"ZW-1200", nullptr,
+         {ChooseConnectionKind(IDC_RADIO_WIRED, true), LanCable(), TypedAddress(192, 168, 1, 30), Finish()}, {},
+         {{kDriverCommand + kZwTyped + L"192.168.1.30"}, {}, 0, L"Qorvane ZW-1200", L""}},
+    };
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFolder();
+        ResetNetwork();
+        m_search.SetDevices({kZwWired});
+        RunFlow(c.commandLine, c.pages);
+        ExpectOutcome(c.outcome);
+        EXPECT_TRUE(m_search.Calls().empty());
+    }
+    UnhookWindowsHookEx(hook);
+}
+
 TEST_F(NetworkFlowTest, ADeviceWithoutAddressIsReportedBeforeTheList)
 {
     m_search.SetDevices({kZwNoAddress, kZwWired});
