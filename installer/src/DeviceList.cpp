@@ -1,6 +1,7 @@
 #include "DeviceList.h"
 
 #include "AnsiText.h"
+#include "DriverCommands.h"
 #include "SetupConfig.h"
 
 #include <windows.h>
@@ -115,10 +116,7 @@ bool IsOfferableRow(const DeviceListRow& row)
                                       &row.strSerialNumber, &row.strPortKind, &row.strNodeNameMarker})
         if (!IsPlainField(*field))
             return false;
-    if (row.strModelName.find(L'"') != std::wstring::npos ||
-        (!row.strModelName.empty() && row.strModelName.back() == L'\\'))
-        return false;
-    return HasOnlyNodeNameCharacters(row.strNodeName);
+    return IsQuotableValue(row.strModelName) && HasOnlyNodeNameCharacters(row.strNodeName);
 }
 
 std::wstring DeviceListPath()

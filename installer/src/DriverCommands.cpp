@@ -1,16 +1,47 @@
 #include "DriverCommands.h"
 
 #include "SetupConfig.h"
+#include "SystemPaths.h"
 
 #include <cwctype>
 #include <vector>
 
 namespace {
 
-std::wstring Quoted(const std::wstring& text)
+std::wstring InQuotes(const std::wstring& text)
 {
     return L"\"" + text + L"\"";
 }
+
+// The properties of a package's command, each value checked as it goes in: the first value that
+// cannot stay between its quotes refuses the whole command.
+class MsiCommandBuilder {
+public:
+    explicit MsiCommandBuilder(const std::wstring& package) { m_command.line = PackageCommand(package); }
+
+    MsiCommandBuilder& Quoted(const wchar_t* property, const std::wstring& value)
+    {
+        if (m_command.Refused())
+            return *this;
+        if (!IsQuotableValue(value)) {
+            m_command.refusedProperty = property;
+            m_command.refusedValue = value;
+            m_command.line.clear();
+            return *this;
+        }
+        return Plain(property, InQuotes(value));
+    }
+    MsiCommandBuilder& Plain(const wchar_t* property, const std::wstring& value, const wchar_t* blanks = L" ")
+    {
+        if (!m_command.Refused())
+            m_command.line += blanks + std::wstring(property) + L"=" + value;
+        return *this;
+    }
+    MsiCommand Command() const { return m_command; }
+
+private:
+    MsiCommand m_command;
+};
 
 // The number a version piece starts with, as its digits without leading zeros ("" for 0), so
 // pieces of any length compare exactly. Blanks before the digits are skipped: an INF file's
@@ -39,38 +70,53 @@ int CompareNumbers(const std::wstring& a, const std::wstring& b)
 
 }  // namespace
 
+std::wstring PairingWizardCommand()
+{
+    const std::wstring program = L"DevicePairingWizard.exe";
+    if (!RunsAs32BitOn64BitWindows())
+        return program;
+    return InQuotes(GetSysnativeFolder() + L"\\" + program);
+}
+
+bool IsQuotableValue(const std::wstring& value)
+{
+    return value.find(L'"') == std::wstring::npos && (value.empty() || value.back() != L'\\');
+}
+
 std::wstring PackageCommand(const std::wstring& package)
 {
-    return L"msiexec.exe /i " + Quoted(package);
+    return L"msiexec.exe /i " + InQuotes(package);
 }
 
-std::wstring UsbDriverCommand(const std::wstring& package, const std::wstring& pnpId, const std::wstring& hardwareId)
+MsiCommand UsbDriverCommand(const std::wstring& package, const std::wstring& pnpId, const std::wstring& hardwareId)
 {
-    return PackageCommand(package) + L" PNPID=" + Quoted(pnpId) + L" HARDWAREID=" + Quoted(hardwareId);
+    return MsiCommandBuilder(package).Quoted(L"PNPID", pnpId).Quoted(L"HARDWAREID", hardwareId).Command();
 }
 
-std::wstring TypedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
-                                    const std::wstring& port)
+MsiCommand TypedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                  const std::wstring& port)
 {
-    return PackageCommand(package) + L" DRIVERNAME=" + Quoted(driverName) + L" PORTNAME=" + port;
+    return MsiCommandBuilder(package).Quoted(L"DRIVERNAME", driverName).Plain(L"PORTNAME", port).Command();
 }
 
-std::wstring ListedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
-                                     const std::wstring& port)
+MsiCommand ListedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                   const std::wstring& port)
 {
-    return PackageCommand(package) + L" DRIVERNAME=" + Quoted(driverName) + L"   PORTNAME=" + port;
+    return MsiCommandBuilder(package).Quoted(L"DRIVERNAME", driverName).Plain(L"PORTNAME", port, L"   ").Command();
 }
 
-std::wstring LocalPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
-                                    const std::wstring& port)
+MsiCommand LocalPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                  const std::wstring& port)
 {
-    return PackageCommand(package) + L" DRIVERNAME=" + Quoted(driverName) + L" USBPORT=" + port;
+    return MsiCommandBuilder(package).Quoted(L"DRIVERNAME", driverName).Plain(L"USBPORT", port).Command();
 }
 
-std::wstring MonitorCommand(const std::wstring& package, const std::wstring& driverName, int32_t langId)
+MsiCommand MonitorCommand(const std::wstring& package, const std::wstring& driverName, int32_t langId)
 {
-    return PackageCommand(package) + L" MODELNAME=" + Quoted(driverName) + L" LANGID=" +
-           Quoted(std::to_wstring(langId));
+    return MsiCommandBuilder(package)
+        .Quoted(L"MODELNAME", driverName)
+        .Quoted(L"LANGID", std::to_wstring(langId))
+        .Command();
 }
 
 std::wstring ListedDriverName(const std::wstring& listModelName, const std::wstring& model,

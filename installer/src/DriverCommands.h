@@ -15,24 +15,41 @@ inline constexpr wchar_t kLastInstalledPrinterValue[] = L"LastInstalledPrinter";
 inline constexpr wchar_t kLastInstalledSerialValue[] = L"LastInstalledPrinterSerialNumber";
 inline constexpr wchar_t kExitCodeValue[] = L"dwExitCode";
 
-// Started after the driver of a Bluetooth installation.
-inline constexpr wchar_t kPairingWizardCommand[] = L"DevicePairingWizard.exe";
+// Started after the driver of a Bluetooth installation: by its name, which the runner takes from
+// the system folder, or, for a 32-bit installer on 64-bit Windows, whose system folder has no
+// pairing wizard, by its full path in the 64-bit one.
+std::wstring PairingWizardCommand();
+
+// A value that may stand between the quotes of an msiexec property: a quote would end it early and
+// a backslash at its end would take the closing quote for its own, and either way the rest of the
+// value would reach the package as properties of its own.
+bool IsQuotableValue(const std::wstring& value);
+
+// A command line for the Windows Installer; when a value that goes between the quotes of a
+// property is not quotable, no line, and the property and the value refused instead.
+struct MsiCommand {
+    std::wstring line;
+    std::wstring refusedProperty;
+    std::wstring refusedValue;
+
+    bool Refused() const { return !refusedProperty.empty(); }
+};
 
 // msiexec.exe /i "<package>"
 std::wstring PackageCommand(const std::wstring& package);
 // USB and Bluetooth: the plug-and-play and USB hardware identifiers of the model.
-std::wstring UsbDriverCommand(const std::wstring& package, const std::wstring& pnpId, const std::wstring& hardwareId);
+MsiCommand UsbDriverCommand(const std::wstring& package, const std::wstring& pnpId, const std::wstring& hardwareId);
 // A network printer named by the user: the driver name and the typed address or node name.
-std::wstring TypedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
-                                    const std::wstring& port);
+MsiCommand TypedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                  const std::wstring& port);
 // A network printer chosen from the searched list (three blanks before PORTNAME, as ever).
-std::wstring ListedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
-                                     const std::wstring& port);
+MsiCommand ListedPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                   const std::wstring& port);
 // A printer on a local serial or parallel port ("COM3:").
-std::wstring LocalPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
-                                    const std::wstring& port);
+MsiCommand LocalPortDriverCommand(const std::wstring& package, const std::wstring& driverName,
+                                  const std::wstring& port);
 // The status monitor for the model, in the chosen language.
-std::wstring MonitorCommand(const std::wstring& package, const std::wstring& driverName, int32_t langId);
+MsiCommand MonitorCommand(const std::wstring& package, const std::wstring& driverName, int32_t langId);
 
 // The driver name of a printer chosen from the list: the list's model text, with the model name in
 // it replaced by the setup file's driver name for GDI drivers when one is given.

@@ -3,6 +3,7 @@
 #include "InstallerFlow.h"
 
 #include "DriverCommands.h"
+#include "InstallErrors.h"
 #include "ProcessRunner.h"
 #include "RegistryWriter.h"
 #include "SetupConfig.h"
@@ -29,6 +30,23 @@ void ShowNotFound(const std::wstring& path, const wchar_t* caption)
     ShowMessageBox(nullptr, path + L" was not found.", caption, MB_OK | MB_ICONERROR);
 }
 
+// False, after saying why, when the command was refused: it installs nothing.
+bool IsAccepted(const MsiCommand& command)
+{
+    if (!command.Refused())
+        return true;
+    ShowMessageBox(nullptr,
+                   command.refusedProperty + L" may hold no quote and may not end with a backslash:\n" +
+                       command.refusedValue,
+                   kErrorCaption, MB_OK | MB_ICONERROR);
+    return false;
+}
+
+bool IsXpsOrPs(const std::wstring& driverType)
+{
+    return driverType == L"XPS" || driverType == L"PS";
+}
+
 // A registry string is counted without its terminating zero; the writer stores it with one.
 void WriteSetupText(const wchar_t* name, const std::wstring& text)
 {
@@ -43,24 +61,33 @@ std::wstring InstallerFlow::DriverPackagePath() const
     return m_strFolder + ReadIniString(L"DRIVERFILE", L"FilePath", m_strIniPath);
 }
 
-void InstallerFlow::InstallDriver(DeviceRecord& record)
+bool InstallerFlow::InstallDriver(DeviceRecord& record)
 {
     m_strInstalledVersion = GetInstalledDriverVersion(kDriverNamePrefix + record.strModel);
     m_strNewVersion = GetMsiProductVersion(DriverPackagePath());
 
+    std::wstring ippPackage;
     if (ReadIniInt(record.strModel, L"IPPoverUSB", m_strIniPath) == 1) {
-        const std::wstring ippPackage = m_strFolder + ReadIniString(L"IPPoverFILE", L"FilePath", m_strIniPath);
+        ippPackage = m_strFolder + ReadIniString(L"IPPoverFILE", L"FilePath", m_strIniPath);
         if (!IsExistingFile(ippPackage)) {
             ShowNotFound(ippPackage, kPackageCaption);
-            return;
+            return false;
         }
-        RunInstallCommand(PackageCommand(ippPackage));
     }
+    // The driver's command is made first: a value it refuses must leave nothing installed.
+    const bool gdi = record.strDriverType == L"GDI";
+    if ((gdi || IsXpsOrPs(record.strDriverType)) && !IsAccepted(DriverCommand(record, gdi)))
+        return false;
+    if (!ippPackage.empty())
+        RunInstallCommand(PackageCommand(ippPackage));
 
-    if (record.strDriverType == L"GDI")
-        InstallWithGdiDriver(record);
-    else if (record.strDriverType == L"XPS" || record.strDriverType == L"PS")
-        InstallWithXpsPsDriver(record);
+    bool driverStepDone = true;
+    if (gdi)
+        driverStepDone = InstallWithGdiDriver(record);
+    else if (IsXpsOrPs(record.strDriverType))
+        driverStepDone = InstallWithXpsPsDriver(record);
+    if (!driverStepDone)
+        return false;
 
     if (record.wConnection == ConnWireless || record.wConnection == ConnWired) {
         WriteSetupText(kLastInstalledPrinterValue, kDriverNamePrefix + record.strModel);
@@ -69,55 +96,61 @@ void InstallerFlow::InstallDriver(DeviceRecord& record)
     // The USB path goes on by itself once the cable is in.
     if (record.wConnection != ConnUsb)
         AfterInstall(record);
+    return true;
 }
 
-void InstallerFlow::InstallWithGdiDriver(DeviceRecord& record)
+bool InstallerFlow::InstallWithGdiDriver(DeviceRecord& record)
 {
-    InstallWithDriverFamily(record, true);
+    return InstallWithDriverFamily(record, true);
 }
 
-void InstallerFlow::InstallWithXpsPsDriver(DeviceRecord& record)
+bool InstallerFlow::InstallWithXpsPsDriver(DeviceRecord& record)
 {
-    InstallWithDriverFamily(record, false);
+    return InstallWithDriverFamily(record, false);
 }
 
-void InstallerFlow::InstallWithDriverFamily(DeviceRecord& record, bool gdi)
+MsiCommand InstallerFlow::DriverCommand(const DeviceRecord& record, bool gdi) const
+{
+    const std::wstring package = DriverPackagePath();
+    const std::wstring driverName = kDriverNamePrefix + record.strModel;
+    switch (record.wConnection) {
+    case ConnUsb:
+    case ConnBluetooth:
+        return UsbDriverCommand(package, record.strPnpId, record.strVendorProductId);
+    case ConnWireless:
+    case ConnWired:
+        if (record.bCustomInstall && record.wSearchType == SearchByIp)
+            return TypedPortDriverCommand(package, driverName, record.strTypedIpAddress);
+        if (record.bCustomInstall && record.wSearchType == SearchByNode)
+            return TypedPortDriverCommand(package, driverName, record.strTypedNodeName);
+        return ListedPortDriverCommand(package,
+                                       ListedDriverName(record.strListModelName, record.strModel,
+                                                        ReadIniString(record.strModel, L"PrnDrvName", m_strIniPath),
+                                                        gdi),
+                                       record.bByNodeName ? record.strNodeName : record.strIpAddress);
+    case ConnLocalPort:
+        return LocalPortDriverCommand(package, driverName, record.strLocalPort);
+    default:
+        return MsiCommand();
+    }
+}
+
+bool InstallerFlow::InstallWithDriverFamily(DeviceRecord& record, bool gdi)
 {
     const std::wstring package = DriverPackagePath();
     if (!IsExistingFile(package)) {
         ShowNotFound(package, kPackageCaption);
-        return;
+        return true;
     }
-    const std::wstring driverName = kDriverNamePrefix + record.strModel;
-    std::wstring command;
-    switch (record.wConnection) {
-    case ConnUsb:
-    case ConnBluetooth:
-        command = UsbDriverCommand(package, record.strPnpId, record.strVendorProductId);
-        break;
-    case ConnWireless:
-    case ConnWired:
-        if (record.bCustomInstall && record.wSearchType == SearchByIp) {
-            command = TypedPortDriverCommand(package, driverName, record.strTypedIpAddress);
-        } else if (record.bCustomInstall && record.wSearchType == SearchByNode) {
-            command = TypedPortDriverCommand(package, driverName, record.strTypedNodeName);
-        } else {
-            const std::wstring listedName =
-                ListedDriverName(record.strListModelName, record.strModel,
-                                 ReadIniString(record.strModel, L"PrnDrvName", m_strIniPath), gdi);
-            command = ListedPortDriverCommand(package, listedName,
-                                              record.bByNodeName ? record.strNodeName : record.strIpAddress);
-        }
-        break;
-    case ConnLocalPort:
-        command = LocalPortDriverCommand(package, driverName, record.strLocalPort);
-        break;
-    default:
-        return;
-    }
-    RunInstallCommand(command);
+    const MsiCommand command = DriverCommand(record, gdi);
+    if (!IsAccepted(command))
+        return false;
+    if (command.line.empty())
+        return true;
+    RunInstallCommand(command.line);
     if (record.wConnection == ConnBluetooth)
-        RunInstallCommand(kPairingWizardCommand);
+        RunInstallCommand(PairingWizardCommand());
+    return true;
 }
 
 void InstallerFlow::FinishInstall(DeviceRecord& record)
@@ -134,7 +167,10 @@ void InstallerFlow::FinishInstall(DeviceRecord& record)
             ShowNotFound(monitorPackage, kMonitorCaption);
             return;
         }
-        RunInstallCommand(MonitorCommand(monitorPackage, kDriverNamePrefix + record.strModel, record.nLangId));
+        const MsiCommand monitor = MonitorCommand(monitorPackage, kDriverNamePrefix + record.strModel, record.nLangId);
+        if (!IsAccepted(monitor))
+            return;
+        RunInstallCommand(monitor.line);
     }
 
     bool restart = IsRestartNeeded(m_strInstalledVersion, m_strNewVersion);

@@ -360,7 +360,8 @@ void InstallerFlow::InstallUsb(DeviceRecord& record)
     if (!CheckSpoolerRunning())
         return;
     // The driver goes in before the user is asked to plug the cable in.
-    InstallDriver(record);
+    if (!InstallDriver(record))
+        return;
     if (ShowPage(IDD_USB_CABLE, record) != kEndNext)
         return;
     if (record.nModelKind == 1)
@@ -399,7 +400,8 @@ void InstallerFlow::InstallLocalPort(DeviceRecord record, UINT backTarget)
     record.strLocalPort = select.m_strPort + L":";
     if (ShowPage(IDD_SERIAL_CONFIRM, record) != kEndNext)
         return;
-    InstallDriver(record);
+    if (!InstallDriver(record))
+        return;
     if (ShowPage(IDD_SERIAL_INSTALL, record) != kEndNext)
         return;
     FinishInstall(record);

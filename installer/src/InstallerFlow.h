@@ -10,6 +10,8 @@
 
 #include <string>
 
+struct MsiCommand;
+
 class InstallerFlow {
 public:
     InstallerFlow();
@@ -73,12 +75,16 @@ public:
 
     // Notes the installed and the new driver version, installs the IPP-over-USB package when the
     // model asks for it, then the driver for the record's connection; records a network printer
-    // in the registry, and goes on to AfterInstall for every connection but USB.
-    void InstallDriver(DeviceRecord& record);
+    // in the registry, and goes on to AfterInstall for every connection but USB. False when the
+    // installation ended here with nothing installed (the IPP-over-USB package is missing, or a
+    // value of the driver's command was refused): the caller must not go on.
+    bool InstallDriver(DeviceRecord& record);
     // The driver command of the GDI family, and of the XPS and PS family; they differ only in the
-    // driver name of a printer chosen from the network list.
-    void InstallWithGdiDriver(DeviceRecord& record);
-    void InstallWithXpsPsDriver(DeviceRecord& record);
+    // driver name of a printer chosen from the network list. A missing package is reported and
+    // the installation goes on; false when a value of the command was refused (reported too) and
+    // the installation must end.
+    bool InstallWithGdiDriver(DeviceRecord& record);
+    bool InstallWithXpsPsDriver(DeviceRecord& record);
     // Takes a freshly connected USB printer of a model with the storage-mode switch out of its
     // storage mode, through the maker's library beside the installer.
     void SwitchUsbStorageToPrinter(const DeviceRecord& record, const std::wstring& setupFile);
@@ -110,6 +116,9 @@ protected:
 private:
     // Copies the connections, identifiers and front panel of the record's model from the map.
     void TakeModelFields(DeviceRecord& record) const;
-    void InstallWithDriverFamily(DeviceRecord& record, bool gdi);
+    bool InstallWithDriverFamily(DeviceRecord& record, bool gdi);
+    // The driver package's command for the record's connection (no line for a connection without
+    // one), its values checked.
+    MsiCommand DriverCommand(const DeviceRecord& record, bool gdi) const;
     std::wstring DriverPackagePath() const;
 };

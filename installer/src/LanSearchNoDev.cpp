@@ -17,6 +17,12 @@ const MessageMap* CLanSearchNoDev::GetMessageMap() const
 
 BOOL CLanSearchNoDev::PreTranslateMessage(MSG* msg)
 {
+    // The dialog manager would turn a confirmed Esc into Cancel, which names the device instead.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+        if (ConfirmQuit(m_hWnd))
+            EndDialog(kEndQuit);
+        return TRUE;
+    }
     return PreTranslateArrowKeys(msg);
 }
 

@@ -209,10 +209,13 @@ void CSearchNetPrinterDlg::FillDeviceList(DeviceList rows)
                        MB_OK | MB_ICONWARNING);
     } else if (m_record.wConnection == ConnWired) {
         CLanSearchNoDev noDevice;
-        if (noDevice.DoModal() == IDOK)
-            OnBnClickedRefresh();
-        else
-            EndDialog(kEndSpecifyDevice);
+        switch (noDevice.DoModal()) {
+        case IDOK: OnBnClickedRefresh(); break;
+        case IDCANCEL: EndDialog(kEndSpecifyDevice); break;
+        case kEndQuit: EndDialog(kEndQuit); break;
+        // It could not be shown: the page is the user's again.
+        default: EnableControls(true); break;
+        }
     } else {
         EnableControls(true);
     }

@@ -4,13 +4,41 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
-std::wstring GetSystemFolder()
+namespace {
+
+Wow64Answer& InstalledWow64Answer()
+{
+    static Wow64Answer answer;
+    return answer;
+}
+
+bool SystemSaysWow64()
+{
+#ifdef _WIN64
+    return false;
+#else
+    // Looked up by name: Windows versions without WOW64 do not have it.
+    using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32");
+    const auto isWow64Process =
+        kernel ? reinterpret_cast<IsWow64ProcessFunction>(
+                     reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
+               : nullptr;
+    BOOL wow64 = FALSE;
+    return isWow64Process && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+// A folder as a system call fills a buffer with it, without a trailing "\"; empty on failure.
+template <typename Call>
+std::wstring FolderFrom(Call call)
 {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+        const UINT length = call(buffer.data(), static_cast<UINT>(buffer.size()));
         if (length == 0)
             return std::wstring();
         if (length < buffer.size()) {
@@ -21,6 +49,13 @@ std::wstring GetSystemFolder()
         }
         buffer.resize(length + 1);
     }
+}
+
+}  // namespace
+
+std::wstring GetSystemFolder()
+{
+    return FolderFrom(GetSystemDirectoryW);
 }
 
 std::wstring SystemFilePath(const std::wstring& fileName)
@@ -38,14 +73,24 @@ bool RunsOn64BitWindows()
 #ifdef _WIN64
     return true;
 #else
-    // Looked up by name: Windows versions without WOW64 do not have it.
-    using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-    const HMODULE kernel = GetModuleHandleW(L"kernel32");
-    const auto isWow64Process =
-        kernel ? reinterpret_cast<IsWow64ProcessFunction>(
-                     reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
-               : nullptr;
-    BOOL wow64 = FALSE;
-    return isWow64Process && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
+    return SystemSaysWow64();
 #endif
+}
+
+bool RunsAs32BitOn64BitWindows()
+{
+    if (const Wow64Answer& answer = InstalledWow64Answer())
+        return answer();
+    return SystemSaysWow64();
+}
+
+Wow64Answer SetWow64Answer(Wow64Answer answer)
+{
+    return std::exchange(InstalledWow64Answer(), std::move(answer));
+}
+
+std::wstring GetSysnativeFolder()
+{
+    const std::wstring windows = FolderFrom(GetSystemWindowsDirectoryW);
+    return windows.empty() ? windows : windows + L"\\Sysnative";
 }

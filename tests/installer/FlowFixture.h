@@ -211,6 +211,12 @@ inline const std::wstring kMonitorCommand = L"msiexec.exe /i \"<folder>Driver\\Q
 inline const std::wstring kZyUsbIds = L" PNPID=\"USBPRINT\\QorvaneZY-376HAE8B2D\" HARDWAREID=\"VID_1F3A&PID_2041\"";
 inline const std::wstring kZqUsbIds = L" PNPID=\"USBPRINT\\QorvaneZQ-410D41E7\" HARDWAREID=\"VID_1F3A&PID_2061\"";
 
+// The message of a value that would not stay between the quotes of its property.
+inline std::wstring RefusedValueMessage(const std::wstring& property, const std::wstring& value)
+{
+    return property + L" may hold no quote and may not end with a backslash:\n" + value;
+}
+
 // What one run of the flow should leave behind.
 struct FlowOutcome {
     std::vector<std::wstring> commands = {};  // "<folder>" stands for the installer folder

@@ -252,7 +252,7 @@ TEST_F(InstallStepsTest, TheIppPackageComesFirstAndWithoutItNothingIsInstalled)
 {
     Set(L"ZU-866A", L"IPPoverUSB", L"1");
     DeviceRecord usb = ZU866A(ConnUsb);
-    m_flow.InstallDriver(usb);
+    EXPECT_TRUE(m_flow.InstallDriver(usb));
     EXPECT_EQ(CommandLines(),
               (std::vector<std::wstring>{
                   L"msiexec.exe /i \"" + Path(kIppPackage) + L"\"",
@@ -263,21 +263,129 @@ TEST_F(InstallStepsTest, TheIppPackageComesFirstAndWithoutItNothingIsInstalled)
     // A value other than 1 asks for no IPP package.
     Reset();
     Set(L"ZU-866A", L"IPPoverUSB", L"2");
-    m_flow.InstallDriver(usb);
+    EXPECT_TRUE(m_flow.InstallDriver(usb));
     EXPECT_EQ(m_commands.size(), 1u);
 
-    Reset();
+    // Without the package the installation ends on every path, and the caller is told so.
     Set(L"ZU-866A", L"IPPoverUSB", L"1");
     ASSERT_TRUE(DeleteFileW(Path(kIppPackage).c_str()));
-    DeviceRecord wired = ZU866A(ConnWired);
-    m_flow.InstallDriver(wired);
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, Path(kIppPackage) + L" was not found.");
-    EXPECT_EQ(m_boxes.Boxes()[0].caption, L"USB Cable Installation");
-    EXPECT_EQ(m_boxes.Boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    for (int16_t connection : {ConnUsb, ConnBluetooth, ConnWired, ConnLocalPort}) {
+        SCOPED_TRACE(connection);
+        Reset();
+        DeviceRecord record = ZU866A(connection);
+        EXPECT_FALSE(m_flow.InstallDriver(record));
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, Path(kIppPackage) + L" was not found.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, L"USB Cable Installation");
+        EXPECT_EQ(m_boxes.Boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_TRUE(m_commands.empty());
+        EXPECT_TRUE(m_flow.pages.empty());
+        EXPECT_FALSE(KeyExists(kSetupRegistryKey, SetupViews().front()));
+    }
+}
+
+// A value that would not stay between the quotes of its property, from the setup file, the list or
+// the user, installs nothing (not even the IPP-over-USB package) and says which and why; it is
+// judged as it stands in the command, after the GDI driver name took the model's place.
+TEST_F(InstallStepsTest, AValueThatWouldLeaveItsQuotesInstallsNothing)
+{
+    Set(L"ZU-866A", L"IPPoverUSB", L"1");
+    const std::wstring breakOut = L"\" EVIL=\"1";
+    const struct {
+        const char* what;
+        std::function<void(DeviceRecord&)> change;
+        std::wstring property;
+        std::wstring value;
+    } cases[] = {
+        {"PNPID with a quote", [&](DeviceRecord& r) { r.strPnpId += breakOut; }, L"PNPID",
+         L"USBPRINT\\QorvaneZU-866A5C1F" + breakOut},
+        {"HARDWAREID ending in a backslash, Bluetooth",
+         [](DeviceRecord& r) {
+             r.wConnection = ConnBluetooth;
+             r.strVendorProductId += L"\\";
+         },
+         L"HARDWAREID", L"VID_1F3A&PID_20A1\\"},
+        {"the GDI driver name with a quote, from the list",
+         [&](DeviceRecord& r) {
+             r.wConnection = ConnWired;
+             Set(L"ZU-866A", L"PrnDrvName", (L"KP-200N" + breakOut).c_str());
+         },
+         L"DRIVERNAME", L"Qorvane KP-200N" + breakOut},
+        {"the GDI driver name ending in a backslash, from the list",
+         [&](DeviceRecord& r) {
+             r.wConnection = ConnWireless;
+             Set(L"ZU-866A", L"PrnDrvName", L"Lumetta\\");
+         },
+         L"DRIVERNAME", L"Qorvane Lumetta\\"},
+        {"the list's model text ending in a backslash, XPS",
+         [](DeviceRecord& r) {
+             r.wConnection = ConnWired;
+             r.strDriverType = L"XPS";
+             r.strListModelName += L"\\";
+         },
+         L"DRIVERNAME", L"Qorvane ZU-866A\\"},
+        {"a model name with a quote, typed address",
+         [](DeviceRecord& r) {
+             r.wConnection = ConnWired;
+             r.bCustomInstall = true;
+             r.wSearchType = SearchByIp;
+             r.strModel = L"ZU\"866A";
+         },
+         L"DRIVERNAME", L"Qorvane ZU\"866A"},
+        {"a model name ending in a backslash, local port, silent",
+         [](DeviceRecord& r) {
+             r.wConnection = ConnLocalPort;
+             r.nMode = ModeSilent;
+             r.strModel = L"ZU-866A\\";
+         },
+         L"DRIVERNAME", L"Qorvane ZU-866A\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Set(L"ZU-866A", L"PrnDrvName", L"Lumetta ZU-866A");
+        Set(L"ZU\"866A", L"IPPoverUSB", L"1");
+        Set(L"ZU-866A\\", L"IPPoverUSB", L"1");
+        DeviceRecord record = ZU866A(ConnUsb);
+        c.change(record);
+        EXPECT_FALSE(m_flow.InstallDriver(record));
+        EXPECT_TRUE(m_commands.empty());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  c.property + L" may hold no quote and may not end with a backslash:\n" + c.value);
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, L"Error Message");
+        EXPECT_EQ(m_boxes.Boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_TRUE(m_flow.pages.empty());
+        EXPECT_FALSE(KeyExists(kSetupRegistryKey, SetupViews().front()));
+    }
+
+    // A backslash inside a value is no reason.
+    Reset();
+    DeviceRecord record = ZU866A(ConnWired);
+    record.bCustomInstall = true;
+    record.wSearchType = SearchByNode;
+    record.strModel = L"ZU\\866A";
+    EXPECT_TRUE(m_flow.InstallDriver(record));
+    EXPECT_EQ(CommandLines(), std::vector<std::wstring>{L"msiexec.exe /i \"" + Path(kDriverPackage) +
+                                                        L"\" DRIVERNAME=\"Qorvane ZU\\866A\" PORTNAME=QORVANE-LAB"});
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(InstallStepsTest, AMonitorNameThatWouldLeaveItsQuotesEndsTheInstallation)
+{
+    DeviceRecord record = ZU866A(ConnWired);
+    record.bCustomInstall = true;
+    record.wSearchType = SearchByIp;
+    record.strModel = L"ZU-866A\\";
+    Set(L"ZU-866A\\", L"MONITOR", L"1");
+    // The driver's own command carries the model too; only the monitor's is looked at here.
+    m_flow.FinishInstall(record);
     EXPECT_TRUE(m_commands.empty());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              L"MODELNAME may hold no quote and may not end with a backslash:\nQorvane ZU-866A\\");
     EXPECT_TRUE(m_flow.pages.empty());
-    EXPECT_FALSE(KeyExists(kSetupRegistryKey, SetupViews().front()));
+    EXPECT_EQ(SetupValueInViews(kExitCodeValue), InEveryView(StoredValue{}));
 }
 
 TEST_F(InstallStepsTest, AMissingDriverPackageIsReportedAndTheInstallationGoesOn)
@@ -443,6 +551,37 @@ TEST_F(InstallStepsTest, TheBluetoothAfterPageEndsFinishesOrStartsTheLocalPortIn
     EXPECT_EQ(record.wConnection, ConnLocalPort);
     EXPECT_TRUE(m_commands.empty());
     EXPECT_EQ(SetupValueInViews(kExitCodeValue), InEveryView(StoredValue{}));
+}
+
+TEST(DriverCommands, AValueIsQuotableWithoutAQuoteAndWithoutABackslashAtItsEnd)
+{
+    const struct {
+        const wchar_t* value;
+        bool quotable;
+    } cases[] = {
+        {L"Qorvane ZU-866A", true},
+        {L"", true},
+        {L"USBPRINT\\QorvaneZU-866A5C1F", true},
+        {L"\\\\server\\x", true},
+        {L"\"", false},
+        {L"Qorvane \"ZU\"", false},
+        {L"a\" b=\"1", false},
+        {L"\\", false},
+        {L"VID_1F3A&PID_20A1\\", false},
+        {L"VID_1F3A&PID_20A1\\\\", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsQuotableValue(c.value), c.quotable) << Narrow(c.value);
+
+    // The first value refused refuses the whole command.
+    const MsiCommand refused = UsbDriverCommand(L"C:\\p.msi", L"USB\\", L"VID\"");
+    EXPECT_TRUE(refused.Refused());
+    EXPECT_EQ(refused.line, L"");
+    EXPECT_EQ(refused.refusedProperty, L"PNPID");
+    EXPECT_EQ(refused.refusedValue, L"USB\\");
+    const MsiCommand accepted = UsbDriverCommand(L"C:\\p.msi", L"USB\\x", L"VID");
+    EXPECT_FALSE(accepted.Refused());
+    EXPECT_EQ(accepted.line, L"msiexec.exe /i \"C:\\p.msi\" PNPID=\"USB\\x\" HARDWAREID=\"VID\"");
 }
 
 TEST(DriverCommands, ListedDriverNameTakesTheGdiDriverNameInPlaceOfTheModel)

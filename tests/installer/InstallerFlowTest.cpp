@@ -4,6 +4,7 @@
 #include "FlowFixture.h"
 
 #include "LogFile.h"
+#include "SystemPaths.h"
 
 #include "classlib/Wnd.h"
 
@@ -184,6 +185,91 @@ TEST_F(InstallerFlowTest, QuittingEndsTheInstallationOnEveryPage)
          {ChoosePort(L"COM3"), Next(IDD_SERIAL_CONFIRM), EscAndYes(IDD_SERIAL_INSTALL)}, yes,
          {{kIppCommand, kDriverCommand + kZyLocalPort + L"COM3:"}, {kQuitQuestion}}},
     });
+}
+
+// A missing IPP-over-USB package ends the installation on every path right after its message:
+// no driver, no further page, no storage-mode switch, no registry value.
+TEST_F(InstallerFlowTest, AMissingIppPackageEndsTheInstallation)
+{
+    const auto withoutIpp = [this] {
+        ASSERT_TRUE(DeleteFileW((m_folder / L"Driver\\Qorvane IPP over USB.msi").c_str()));
+        // The switch would show its message, were the USB path to go on.
+        Set(L"ZY-376HAE", L"Vantile", L"1");
+        SetEnvironmentVariableW(L"QVDUVELIN_VOLUME", L"E:\\");
+    };
+    const FlowOutcome ended{{}, {Folder() + L"Driver\\Qorvane IPP over USB.msi was not found."}};
+    RunCases({
+        {"USB", L"ZY-376HAE", withoutIpp, {ChooseConnectionKind(IDC_RADIO_USB)}, {}, ended},
+        {"the local port, -SPP", L"ZY-376HAE -SPP", withoutIpp, {ChoosePort(L"COM3"), Next(IDD_SERIAL_CONFIRM)}, {},
+         ended},
+        {"the local port from the model page", L"", withoutIpp,
+         {Agree(), ChooseModel(L"ZY-376HAE", true), ChoosePort(L"COM4"), Next(IDD_SERIAL_CONFIRM)}, {}, ended},
+        {"Bluetooth", L"ZY-376HAE", withoutIpp,
+         {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP)}, {}, ended},
+        {"silent USB", L"ZY-376HAE -SILENT", withoutIpp, {}, {}, ended},
+        {"silent local port", L"ZY-376HAE -SILENT -LOCALPORT=COM3", withoutIpp, {}, {}, ended},
+    });
+}
+
+// The model's identifiers from the setup file go between quotes in the driver's command: one that
+// would leave them installs nothing, not even the IPP-over-USB package, and shows which and why.
+TEST_F(InstallerFlowTest, AnIdentifierThatWouldLeaveItsQuotesInstallsNothing)
+{
+    const std::wstring pnpId = L"USBPRINT\\QorvaneZY-376HAE8B2D";
+    const std::wstring hardwareId = L"VID_1F3A&PID_2041";
+    const std::wstring breakOut = L"\" EVIL=\"1";
+    const auto setting = [this](const wchar_t* key, std::wstring value) {
+        return [this, key, value] { Set(L"ZY-376HAE", key, value.c_str()); };
+    };
+    const auto refused = [](const wchar_t* property, const std::wstring& value) {
+        return FlowOutcome{{}, {RefusedValueMessage(property, value)}};
+    };
+    RunCases({
+        {"silent, PnPID with a quote", L"ZY-376HAE -SILENT", setting(L"PnPID", pnpId + breakOut), {}, {},
+         refused(L"PNPID", pnpId + breakOut)},
+        {"silent, PnPID ending in a backslash", L"ZY-376HAE -SILENT", setting(L"PnPID", pnpId + L"\\"), {}, {},
+         refused(L"PNPID", pnpId + L"\\")},
+        {"silent, VendorID&ProductID with a quote", L"ZY-376HAE -SILENT",
+         setting(L"VendorID&ProductID", hardwareId + breakOut), {}, {}, refused(L"HARDWAREID", hardwareId + breakOut)},
+        {"silent, VendorID&ProductID ending in a backslash", L"ZY-376HAE -SILENT",
+         setting(L"VendorID&ProductID", hardwareId + L"\\"), {}, {}, refused(L"HARDWAREID", hardwareId + L"\\")},
+        {"USB: no cable page", L"ZY-376HAE", setting(L"PnPID", pnpId + breakOut),
+         {ChooseConnectionKind(IDC_RADIO_USB)}, {}, refused(L"PNPID", pnpId + breakOut)},
+        {"Bluetooth: no pairing wizard, no after page", L"ZY-376HAE", setting(L"VendorID&ProductID", hardwareId + L"\\"),
+         {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP)}, {},
+         refused(L"HARDWAREID", hardwareId + L"\\")},
+    });
+}
+
+// A 32-bit installer on 64-bit Windows sees the 32-bit system folder, which has no pairing wizard:
+// it names the wizard by its path in the 64-bit one. Elsewhere the runner takes it from the system
+// folder.
+TEST_F(InstallerFlowTest, ThePairingWizardComesFromThe64BitSystemFolder)
+{
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::wstring sysnative = std::wstring(windows) + L"\\Sysnative\\DevicePairingWizard.exe";
+    const struct {
+        const char* what;
+        bool wow64;
+        std::wstring command;
+        std::wstring program;
+    } cases[] = {
+        {"a 32-bit installer on 64-bit Windows", true, L"\"" + sysnative + L"\"", sysnative},
+        {"otherwise", false, L"DevicePairingWizard.exe", GetSystemFolder() + L"\\DevicePairingWizard.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFolder();
+        const Wow64Answer system = SetWow64Answer([&c] { return c.wow64; });
+        RunFlow(L"ZY-376HAE", {ChooseConnectionKind(IDC_RADIO_BLUETOOTH), ConfirmAndNext(IDD_BLUETOOTH_STEP),
+                               Next(IDD_BLUETOOTH_AFTER), Finish()});
+        SetWow64Answer(system);
+        ExpectOutcome({{kIppCommand, kDriverCommand + kZyUsbIds, c.command}, {}, 0});
+        // The program the runner starts for it.
+        ASSERT_EQ(m_commands.Lines().size(), 3u);
+        EXPECT_EQ(ProgramPathOfCommand(m_commands.Lines()[2]), c.program);
+    }
 }
 
 TEST_F(InstallerFlowTest, TheLanguageComesFromTheMarkerFileThePageOrTheDefault)

@@ -217,6 +217,34 @@ TEST_F(NetworkFlowTest, TheDeviceChosenFromTheListOrNamedByTheUser)
     });
 }
 
+// The GDI driver name of the setup file takes the model's place in the listed device's model text:
+// a driver name that would leave its quotes there installs nothing. It is judged where it goes into
+// a command, so a typed installation, whose driver name is the model's, does not look at it.
+TEST_F(NetworkFlowTest, AGdiDriverNameThatWouldLeaveItsQuotesInstallsNothing)
+{
+    const auto driverName = [this](std::wstring name) {
+        return [this, name] {
+            m_search.SetDevices({kZu});
+            Set(L"ZU-866A", L"PrnDrvName", name.c_str());
+        };
+    };
+    const std::vector<PageAnswer> fromList = {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable(), Searched(),
+                                              FromList(L"QVN001", true)};
+    RunNetworkCases({
+        {"with a quote", L"ZU-866A", driverName(L"KP-200N\" EVIL=\"1"), fromList, {},
+         {{}, {RefusedValueMessage(L"DRIVERNAME", L"Qorvane KP-200N\" EVIL=\"1")}}},
+        {"ending in a backslash", L"ZU-866A", driverName(L"Lumetta ZU-866A\\"), fromList, {},
+         {{}, {RefusedValueMessage(L"DRIVERNAME", L"Qorvane Lumetta ZU-866A\\")}}},
+        {"silent by address: not in the command", L"ZU-866A -SILENT -IPADDRESS=10.0.0.7",
+         driverName(L"KP-200N\" EVIL=\"1"), {}, {},
+         {{kDriverCommand + L" DRIVERNAME=\"Qorvane ZU-866A\" PORTNAME=10.0.0.7", kZuMonitor},
+          {},
+          0,
+          L"Qorvane ZU-866A",
+          L""}},
+    });
+}
+
 TEST_F(NetworkFlowTest, TheWirelessSetupWizardsAnswers)
 {
     const std::wstring noDevice = LoadResourceString(IDS_NO_WIRELESS_DEVICE, StartModule());
@@ -298,7 +326,62 @@ TEST_F(NetworkFlowTest, QuittingOnTheNetworkPages)
         {"the search type page's Esc", L"ZW-1200", found,
          {ChooseConnectionKind(IDC_RADIO_WIRED, true), LanCable(), EscAndYes(IDD_SEARCH_NETWORK_TYPE)}, yes,
          {{}, {kQuitQuestion}}},
+        // Quitting there is not taken for its Cancel, which names the device instead.
+        {"the no-device dialog's Esc", L"ZW-1200", found,
+         {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable(), Searched(), SearchAgainFindingNothing(m_search),
+          EscAndYes(IDD_LAN_SEARCH_NO_DEV)},
+         yes, {{}, {kQuitQuestion}}},
+        {"the no-device dialog's Esc, No: it stays", L"ZW-1200", found,
+         {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable(), Searched(), SearchAgainFindingNothing(m_search),
+          {IDD_LAN_SEARCH_NO_DEV,
+           [](DialogDriver& d) {
+               Quit(d, QuitBy::esc, 0);
+               EXPECT_TRUE(IsWindowVisible(d.Dialog()));
+               d.Click(IDCANCEL);
+           }},
+          TypedAddress(192, 168, 1, 77), Searched(), Finish()},
+         {IDNO},
+         {{kDriverCommand + kZwTyped + L"192.168.1.77"}, {kQuitQuestion}, 0, L"Qorvane ZW-1200", L""}},
     });
+}
+
+namespace {
+
+// Esc waiting in the queue as the wait box comes up: input comes before its timer, so the box ends
+// with 411 and no search.
+LRESULT CALLBACK EscOnTheWaitBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && TemplateOf(call->hwnd) == IDD_SHOW_WAIT)
+        PostMessageW(call->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// A wait box that ended before its search: the list's search ends the installation with the
+// message of 411; the search for a typed device is only for its serial number, so the
+// installation goes on without one.
+TEST_F(NetworkFlowTest, AWaitBoxEndedBeforeItsSearch)
+{
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, &EscOnTheWaitBox, nullptr, GetCurrentThreadId());
+    const std::vector<FlowCase> cases = {
+        {"the search for the list", L"ZW-1200", nullptr, {ChooseConnectionKind(IDC_RADIO_WIRED), LanCable()}, {},
+         {{}, {L"Excuse function fail."}}},
+        {"the search for a typed address", L"ZW-1200", nullptr,
+         {ChooseConnectionKind(IDC_RADIO_WIRED, true), LanCable(), TypedAddress(192, 168, 1, 30), Finish()}, {},
+         {{kDriverCommand + kZwTyped + L"192.168.1.30"}, {}, 0, L"Qorvane ZW-1200", L""}},
+    };
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFolder();
+        ResetNetwork();
+        m_search.SetDevices({kZwWired});
+        RunFlow(c.commandLine, c.pages);
+        ExpectOutcome(c.outcome);
+        EXPECT_TRUE(m_search.Calls().empty());
+    }
+    UnhookWindowsHookEx(hook);
 }
 
 TEST_F(NetworkFlowTest, ADeviceWithoutAddressIsReportedBeforeTheList)

@@ -5,10 +5,14 @@
 #include "NetworkFixtures.h"
 #include "PageCapture.h"
 #include "StartModule.h"
+#include "TestFiles.h"
+#include "resource.h"
 
 #include "classlib/WinApp.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -90,6 +94,50 @@ TEST_F(ShowWaitDlgTest, TheBoxShowsBareAndSearchesOnlyInSearchMode)
     EXPECT_EQ(Run(search, [](HWND dialog) { CapturePage(dialog, L"wait"); }), IDOK);
     EXPECT_EQ(search.m_nResult, kSearchFound);
     EXPECT_EQ(m_scenario.Calls().size(), 1u);
+}
+
+namespace {
+
+// Where the template puts the box, its dialog units in pixels: x and y follow the extended
+// template's version, signature, help id, styles and item count.
+POINT TemplatePosition(HMODULE module, HWND dialog)
+{
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDD_SHOW_WAIT), MAKEINTRESOURCEW(5));  // RT_DIALOG
+    EXPECT_NE(found, nullptr);
+    if (!found)
+        return {-1, -1};
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    short x = 0;
+    short y = 0;
+    std::memcpy(&x, bytes + 18, 2);
+    std::memcpy(&y, bytes + 20, 2);
+    RECT position{x, y, x, y};
+    MapDialogRect(dialog, &position);
+    return {position.left, position.top};
+}
+
+}  // namespace
+
+TEST_F(ShowWaitDlgTest, TheBoxStaysWhereItsTemplatePutsItInEveryLanguage)
+{
+    const HMODULE german = LoadLibraryW((ProgramFolder() + L"\\GER.dll").c_str());
+    ASSERT_NE(german, nullptr);
+    for (const HMODULE module : {StartModule(), german}) {
+        SCOPED_TRACE(module == german ? "German" : "English");
+        m_app.SetResourceHandle(module);
+        CShowWaitDlg dialog(111, WiredRecord());
+        EXPECT_EQ(Run(dialog,
+                      [module](HWND shown) {
+                          RECT window{};
+                          GetWindowRect(shown, &window);
+                          const POINT expected = TemplatePosition(module, shown);
+                          EXPECT_EQ(window.left, expected.x);
+                          EXPECT_EQ(window.top, expected.y);
+                      }),
+                  IDOK);
+    }
+    m_app.SetResourceHandle(StartModule());
+    FreeLibrary(german);
 }
 
 TEST_F(ShowWaitDlgTest, EscBeforeTheTimerCancelsWithoutASearch)
