@@ -4,10 +4,7 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-scripts/setup.sh || { echo "demo.sh: the set-up failed (see above); nothing was built" >&2; exit 1; }
-cmake --preset win64 >/dev/null || { echo "demo.sh: configuring the win64 build failed" >&2; exit 1; }
-cmake --build --preset win64 -j "$(nproc)" --target KRGH5787 KRGH1387 transferapp >/dev/null ||
-  { echo "demo.sh: the build failed (the compiler's messages are above)" >&2; exit 1; }
+BUILD_CALLER=demo.sh scripts/build-win64.sh KRGH5787 KRGH1387 transferapp || exit 1
 
 bin="$top/build/win64/bin"
 prefix="$top/build/win64/wineprefix"

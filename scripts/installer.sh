@@ -58,15 +58,12 @@ fi
 
 # A picture is taken on a display of its own.
 if [ -n "$picture" ] && [ -z "${INSTALLER_ON_XVFB:-}" ]; then
-  scripts/setup.sh || exit 1
+  scripts/setup.sh || { echo "installer.sh: the set-up failed (see above)" >&2; exit 1; }
   exec env INSTALLER_ON_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' "$0" --language "$language" \
     --picture "$picture" "${arguments[@]}"
 fi
 
-scripts/setup.sh || exit 1
-cmake --preset win64 >/dev/null || exit 1
-cmake --build --preset win64 -j "$(nproc)" --target installer_sample driverpackages installer_sample_tool \
-  >/dev/null || exit 1
+BUILD_CALLER=installer.sh scripts/build-win64.sh installer_sample driverpackages installer_sample_tool || exit 1
 
 bin="$top/build/win64/bin"
 sample="$bin/installer-sample"

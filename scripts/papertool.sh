@@ -34,16 +34,14 @@ fi
 
 # A picture is taken on a display of its own.
 if [ -n "$picture" ] && [ -z "${PAPERTOOL_ON_XVFB:-}" ]; then
-  scripts/setup.sh || exit 1
+  scripts/setup.sh || { echo "papertool.sh: the set-up failed (see above)" >&2; exit 1; }
   args=(--picture "$picture")
   [ "$unit" = /i ] && args+=(--inches)
   exec env PAPERTOOL_ON_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' "$0" "${args[@]}"
 fi
 
-scripts/setup.sh || exit 1
-cmake --preset win64 >/dev/null || exit 1
-cmake --build --preset win64 -j "$(nproc)" \
-  --target krw77hct krw77hct_res krw77hpc krw77hcv tavrio qvTethcom papertool_sample >/dev/null || exit 1
+BUILD_CALLER=papertool.sh scripts/build-win64.sh \
+  krw77hct krw77hct_res krw77hpc krw77hcv tavrio qvTethcom papertool_sample || exit 1
 
 bin="$top/build/win64/bin"
 prefix="$top/build/win64/papertool-prefix"

@@ -7,7 +7,7 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3}
-"$top/scripts/setup.sh" || exit 1
+"$top/scripts/setup.sh" || { echo "stress-test.sh: the set-up failed (see above)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/labelsuite-stress.XXXXXX)
 git clone -q "$top" "$work/clone" || exit 1
