@@ -42,11 +42,6 @@ bool IsAccepted(const MsiCommand& command)
     return false;
 }
 
-bool IsXpsOrPs(const std::wstring& driverType)
-{
-    return driverType == L"XPS" || driverType == L"PS";
-}
-
 // A registry string is counted without its terminating zero; the writer stores it with one.
 void WriteSetupText(const wchar_t* name, const std::wstring& text)
 {
@@ -74,20 +69,17 @@ bool InstallerFlow::InstallDriver(DeviceRecord& record)
             return false;
         }
     }
-    // The driver's command is made first: a value it refuses must leave nothing installed.
+    // The driver's command is made and checked first: a value it refuses must leave nothing
+    // installed. Other driver types install no driver.
     const bool gdi = record.strDriverType == L"GDI";
-    if ((gdi || IsXpsOrPs(record.strDriverType)) && !IsAccepted(DriverCommand(record, gdi)))
+    const bool driverFamily = gdi || record.strDriverType == L"XPS" || record.strDriverType == L"PS";
+    const MsiCommand driver = driverFamily ? DriverCommand(record, gdi) : MsiCommand();
+    if (!IsAccepted(driver))
         return false;
     if (!ippPackage.empty())
         RunInstallCommand(PackageCommand(ippPackage));
-
-    bool driverStepDone = true;
-    if (gdi)
-        driverStepDone = InstallWithGdiDriver(record);
-    else if (IsXpsOrPs(record.strDriverType))
-        driverStepDone = InstallWithXpsPsDriver(record);
-    if (!driverStepDone)
-        return false;
+    if (driverFamily)
+        RunDriverCommand(record, driver);
 
     if (record.wConnection == ConnWireless || record.wConnection == ConnWired) {
         WriteSetupText(kLastInstalledPrinterValue, kDriverNamePrefix + record.strModel);
@@ -97,16 +89,6 @@ bool InstallerFlow::InstallDriver(DeviceRecord& record)
     if (record.wConnection != ConnUsb)
         AfterInstall(record);
     return true;
-}
-
-bool InstallerFlow::InstallWithGdiDriver(DeviceRecord& record)
-{
-    return InstallWithDriverFamily(record, true);
-}
-
-bool InstallerFlow::InstallWithXpsPsDriver(DeviceRecord& record)
-{
-    return InstallWithDriverFamily(record, false);
 }
 
 MsiCommand InstallerFlow::DriverCommand(const DeviceRecord& record, bool gdi) const
@@ -135,22 +117,18 @@ MsiCommand InstallerFlow::DriverCommand(const DeviceRecord& record, bool gdi) co
     }
 }
 
-bool InstallerFlow::InstallWithDriverFamily(DeviceRecord& record, bool gdi)
+void InstallerFlow::RunDriverCommand(const DeviceRecord& record, const MsiCommand& command)
 {
     const std::wstring package = DriverPackagePath();
     if (!IsExistingFile(package)) {
         ShowNotFound(package, kPackageCaption);
-        return true;
+        return;
     }
-    const MsiCommand command = DriverCommand(record, gdi);
-    if (!IsAccepted(command))
-        return false;
     if (command.line.empty())
-        return true;
+        return;
     RunInstallCommand(command.line);
     if (record.wConnection == ConnBluetooth)
         RunInstallCommand(PairingWizardCommand());
-    return true;
 }
 
 void InstallerFlow::FinishInstall(DeviceRecord& record)

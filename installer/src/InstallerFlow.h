@@ -79,12 +79,6 @@ public:
     // installation ended here with nothing installed (the IPP-over-USB package is missing, or a
     // value of the driver's command was refused): the caller must not go on.
     bool InstallDriver(DeviceRecord& record);
-    // The driver command of the GDI family, and of the XPS and PS family; they differ only in the
-    // driver name of a printer chosen from the network list. A missing package is reported and
-    // the installation goes on; false when a value of the command was refused (reported too) and
-    // the installation must end.
-    bool InstallWithGdiDriver(DeviceRecord& record);
-    bool InstallWithXpsPsDriver(DeviceRecord& record);
     // Takes a freshly connected USB printer of a model with the storage-mode switch out of its
     // storage mode, through the maker's library beside the installer.
     void SwitchUsbStorageToPrinter(const DeviceRecord& record, const std::wstring& setupFile);
@@ -116,9 +110,12 @@ protected:
 private:
     // Copies the connections, identifiers and front panel of the record's model from the map.
     void TakeModelFields(DeviceRecord& record) const;
-    bool InstallWithDriverFamily(DeviceRecord& record, bool gdi);
     // The driver package's command for the record's connection (no line for a connection without
-    // one), its values checked.
+    // one), its values checked. The GDI family and the XPS and PS family differ only in the driver
+    // name of a printer chosen from the network list.
     MsiCommand DriverCommand(const DeviceRecord& record, bool gdi) const;
+    // Runs the checked driver command, then the pairing wizard of a Bluetooth installation. A
+    // missing package is reported and the installation goes on.
+    void RunDriverCommand(const DeviceRecord& record, const MsiCommand& command);
     std::wstring DriverPackagePath() const;
 };
